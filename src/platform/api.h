@@ -1,0 +1,22 @@
+// The platform seam: the only place in the plug-in that knows which build it is in.
+// The windows build sees the SDK's headers; the native build sees winsim's, with the same names.
+#pragma once
+
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+#include <mmsystem.h>
+#include <d3d9.h>
+#include <d3dx9.h>
+#include <dxerr9.h>
+#else
+#include <winsim/windows.h>
+#include <winsim/d3d9.h>
+#include <winsim/d3dx9.h>
+#include <winsim/dxerr9.h>
+#endif

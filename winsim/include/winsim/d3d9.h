@@ -1,0 +1,3 @@
+// d3d9: filled in by winsim.
+#pragma once
+#include "windef.h"

@@ -1,0 +1,3 @@
+// dxerr9: filled in by winsim.
+#pragma once
+#include "windef.h"

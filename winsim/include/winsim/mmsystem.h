@@ -1,0 +1,3 @@
+// mmsystem: filled in by winsim/win32.
+#pragma once
+#include "windef.h"

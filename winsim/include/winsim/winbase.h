@@ -1,0 +1,3 @@
+// winbase: filled in by winsim/win32.
+#pragma once
+#include "windef.h"

@@ -1,0 +1,3 @@
+// winuser: filled in by winsim/win32.
+#pragma once
+#include "windef.h"
