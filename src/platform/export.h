@@ -7,3 +7,10 @@
 #else
 #define FENNIVAR_CALLBACK(type) extern "C" __attribute__((visibility("default"))) type
 #endif
+
+// The module entry point: called by the loader on Windows, by simhost after dlopen natively.
+#ifdef _WIN32
+#define FENNIVAR_ENTRY_POINT extern "C" BOOL WINAPI
+#else
+#define FENNIVAR_ENTRY_POINT extern "C" __attribute__((visibility("default"))) BOOL
+#endif

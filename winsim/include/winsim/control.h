@@ -1,0 +1,92 @@
+// The control surface: what tests and simhost use to drive and observe winsim (the clock, the
+// answers of modal boxes, injected faults, the device trace and the live-object report).
+// Nothing in the plug-in includes this file.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "windef.h"
+
+struct IDirect3DDevice9;
+struct ID3DXEffect;
+
+namespace winsim {
+
+// ---- clock: GetTickCount and timeGetTime return this value (milliseconds) -------------------
+void SetClock(uint32_t milliseconds);
+void AdvanceClock(uint32_t milliseconds);
+uint32_t Clock();
+
+// ---- text: the ANSI code page is 932 -------------------------------------------------------
+std::string AnsiToUtf8(std::string_view ansi);
+std::string Utf8ToAnsi(std::string_view utf8);
+
+// ---- paths: C:\ is the Linux root; names are looked up ignoring case -------------------------
+std::string ToHostPath(std::string_view windowsPath);   // C:\a\b.fx -> /a/b.fx (case resolved)
+std::string ToWindowsPath(std::string_view hostPath);   // /a/b.fx -> C:\a\b.fx
+
+// ---- message boxes ---------------------------------------------------------------------------
+struct MessageBoxRecord {
+  HWND owner = nullptr;
+  std::string caption;   // ANSI
+  std::string text;      // ANSI
+  UINT style = 0;
+  bool indirect = false;  // MessageBoxIndirectA
+  HINSTANCE instance = nullptr;
+  uintptr_t icon = 0;     // resource id of MB_USERICON boxes
+  DWORD language = 0;
+};
+// Called for every box as it is shown; returns the button the "user" pressed (IDOK if unset).
+void SetMessageBoxHandler(std::function<int(const MessageBoxRecord&)> handler);
+const std::vector<MessageBoxRecord>& MessageBoxes();
+void ClearMessageBoxes();
+
+// ---- windows and input -----------------------------------------------------------------------
+// Runs the calling thread's queue until it is empty: GetMessage hooks, IsDialogMessage-style
+// dialogs are the plug-in's business; winsim only translates and dispatches.
+void PumpMessages();
+// Posts WM_KEYDOWN (and WM_CHAR for printable keys) and WM_KEYUP for `virtualKey` to the
+// window that has the keyboard focus, then pumps. Returns whether the key reached the
+// focused window's procedure (false when a hook swallowed it).
+void PressKey(UINT virtualKey);
+HWND FocusWindow();
+// Destroys every window, hook and menu and clears recorded boxes: a fresh desktop for a test.
+void ResetDesktop();
+
+// ---- Direct3D device -------------------------------------------------------------------------
+struct DeviceConfig {
+  int deviceType = 1;  // D3DDEVTYPE: 1 HAL, 2 REF, 3 SW
+  std::string adapterDescription = "winsim Software Adapter";
+  uint64_t driverVersion = 0x0001000200030004ull;  // shown as 1.2.3.4
+  uint32_t vertexShaderVersion = 0xFFFE0300;        // D3DVS_VERSION(3,0)
+  uint32_t pixelShaderVersion = 0xFFFF0300;         // D3DPS_VERSION(3,0)
+  uint32_t maxSimultaneousRenderTargets = 4;
+  uint32_t backBufferWidth = 640;
+  uint32_t backBufferHeight = 480;
+};
+// Applies to devices created afterwards.
+void SetDeviceConfig(const DeviceConfig& config);
+const DeviceConfig& CurrentDeviceConfig();
+
+// Fault injection: the `nth` call (1 = the next one) of `method`, counted from now, returns `hr`.
+// Methods are named "Interface::Method" ("IDirect3DDevice9::CreateRenderTarget") or by their
+// function name ("D3DXCreateEffectPool").
+void InjectFault(std::string method, int nth, HRESULT hr);
+void ClearFaults();
+
+// The trace of calls that change what would be drawn, one line each.
+void SetTraceEnabled(bool enabled);
+std::vector<std::string> TakeTrace();
+
+// Every COM object still alive, one description each ("IDirect3DSurface9 16x16 X8R8G8B8 refs=1").
+std::vector<std::string> LiveObjects();
+
+// The host's own effect: an effect whose parameters are these float4x4 / float4 / float names.
+HRESULT CreateHostEffect(IDirect3DDevice9* device, const std::vector<std::string>& parameterNames,
+                         ID3DXEffect** effect);
+
+}  // namespace winsim
