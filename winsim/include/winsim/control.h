@@ -56,6 +56,10 @@ void PressKey(UINT virtualKey);
 HWND FocusWindow();
 // Destroys every window, hook and menu and clears recorded boxes: a fresh desktop for a test.
 void ResetDesktop();
+// Modules: a handle's resources come from the resource script it names. A module built as a
+// shared library names its script in the symbol winsim_module_resource_script; tests that link
+// the plug-in's code directly register one by hand.
+void RegisterModuleResources(HINSTANCE module, std::string resourceScriptPath);
 
 // ---- Direct3D device -------------------------------------------------------------------------
 struct DeviceConfig {
