@@ -1,0 +1,38 @@
+// The technique chosen for every pass mode, subset and material flag combination of one effect.
+// Built at load time so that choosing a technique at draw time is one index.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <vector>
+
+#include "effect/PassMode.h"
+#include "platform/api.h"
+
+struct TechniqueTable {
+  // One list per PassMode. Modes object and object_ss hold 8 entries per subset, at
+  // subset * 8 + useTexture + 2 * useSpheremap + 4 * useToon; the other modes one per subset.
+  // A null entry means the host's own shading; a list that was not built is empty.
+  std::array<std::vector<D3DXHANDLE>, kPassModeCount> lists;
+
+  void Clear() {
+    for (auto& list : lists) list.clear();
+  }
+
+  // `subset` must not be negative.
+  static size_t Index(int mode, int subset, bool useTexture, bool useSpheremap, bool useToon) {
+    const size_t s = static_cast<size_t>(subset);
+    if (mode == PassModeObject || mode == PassModeObjectSS)
+      return s * 8 + (useTexture ? 1 : 0) + (useSpheremap ? 2 : 0) + (useToon ? 4 : 0);
+    return s;
+  }
+
+  // The entry for a draw, or null when the subset is negative, the mode unknown or the index
+  // past the end of the list.
+  D3DXHANDLE Find(int mode, int subset, bool useTexture, bool useSpheremap, bool useToon) const {
+    if (mode < 0 || mode >= kPassModeCount || subset < 0) return nullptr;
+    const auto& list = lists[mode];
+    const size_t index = Index(mode, subset, useTexture, useSpheremap, useToon);
+    return index < list.size() ? list[index] : nullptr;
+  }
+};
