@@ -14,9 +14,15 @@
 #include <d3d9.h>
 #include <d3dx9.h>
 #include <dxerr9.h>
+#include <psapi.h>
+// GDI+ needs IStream and friends, which the lean windows.h leaves out.
+#include <objidl.h>
+#include <gdiplus.h>
 #else
 #include <winsim/windows.h>
 #include <winsim/d3d9.h>
 #include <winsim/d3dx9.h>
 #include <winsim/dxerr9.h>
+#include <winsim/gdiplus.h>
+#include <winsim/psapi.h>
 #endif

@@ -1,0 +1,11 @@
+// The modal error box.
+#include "diagnostics/ErrorBox.h"
+
+#include "diagnostics/ErrorScope.h"
+#include "frame/PluginState.h"
+#include "platform/api.h"
+
+void ShowErrorBox(const std::string& text) {
+  if (!AdmitErrorText(text)) return;
+  MessageBoxA(Plugin().hostMainWindow, text.c_str(), "Fennivar", MB_OK | MB_ICONERROR);
+}

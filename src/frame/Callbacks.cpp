@@ -1,0 +1,214 @@
+// The ten callbacks the hook library calls. Each one catches everything at its boundary:
+// nothing may unwind into the host.
+#include <exception>
+#include <memory>
+#include <string>
+
+#include "diagnostics/ErrorBox.h"
+#include "diagnostics/ErrorScope.h"
+#include "diagnostics/LogStore.h"
+#include "diagnostics/LogWindow.h"
+#include "frame/DeviceReport.h"
+#include "frame/HostApi.h"
+#include "frame/HostMenu.h"
+#include "frame/HostWindowProc.h"
+#include "frame/PluginState.h"
+#include "frame/Version.h"
+#include "platform/api.h"
+#include "platform/export.h"
+#include "scene/FrameClock.h"
+#include "scene/FrameSnapshot.h"
+#include "scene/MouseState.h"
+
+namespace {
+
+// Reports an exception that reached a callback; reporting must not throw in turn.
+void ReportException(const char* callback) {
+  try {
+    std::string what = "unknown exception";
+    try {
+      throw;
+    } catch (const std::exception& e) {
+      what = e.what();
+    } catch (...) {
+    }
+    WriteLog(std::string("Error: ") + what + " (" + callback + ")\n");
+  } catch (...) {
+  }
+}
+
+int InitializePlugin(IDirect3DDevice9* device) {
+  PluginState& plugin = Plugin();
+  std::string missing;
+  if (!LoadHostApi(missing)) {
+    WriteLog("Error: the host does not provide " + missing + "\n");
+    return 1;
+  }
+  const HostApi& host = Host();
+
+  SubclassHostMainWindow(host.GetKVLMainWindow());
+  if (!AddHostMenu(false)) return 1;
+
+  CurrentFrameClock().Reset(timeGetTime());
+  MouseState& mouse = CurrentMouseState();
+  mouse.left = mouse.right = mouse.middle = MouseButtonRecord{};
+
+  plugin.effectPool.Reset();
+  plugin.auxRenderTarget.Reset();
+  // Without a pool effects compile unshared; that is not worth a report.
+  if (SUCCEEDED(D3DXCreateEffectPool(plugin.effectPool.ReleaseAndGetAddressOf())))
+    CreateAuxRenderTarget(device);
+
+  plugin.sceneRenderer = std::make_unique<SceneRenderer>(device);
+  plugin.assignmentModel = std::make_unique<EffectAssignmentModel>(device);
+
+  ID3DXEffect* hostEffect = host.GetCurrentEffect();
+  if (!hostEffect) return 1;
+  plugin.hostEffect = ComPtr<ID3DXEffect>(hostEffect);
+  plugin.hostEffectParams.Fetch(hostEffect);
+
+  device->GetViewport(&CurrentFrameSnapshot().viewport);
+
+  WriteLog(std::string(kVersionText) + "\n\n");
+  WriteLog(BuildDeviceReport(device) + "\n");
+  return 0;
+}
+
+void CleanupPlugin() {
+  WriteLog("Terminating Fennivar...\n");
+  ReleaseGlobalObjects();
+  RemoveHostMenu();
+  RestoreHostWindows();
+  WriteLog(std::string(96, '-') + "\n");
+  // Its procedure and hook live in this module, which the host is about to unload.
+  CloseLogWindow();
+}
+
+void BeginScene() {
+  OpenErrorScope();
+  if (SceneRenderer* renderer = Plugin().sceneRenderer.get()) renderer->BeginFrame();
+  CurrentFrameSnapshot().lightMatricesFetched = false;
+}
+
+void EndScene() {
+  // The mapping dialog, when there is one, refreshes on the "changed" flag.
+  if (EffectAssignmentModel* model = Plugin().assignmentModel.get()) model->SetChanged(false);
+  CloseErrorScope();
+}
+
+void LostDevice() {
+  PluginState& plugin = Plugin();
+  WriteLog("Resetting Fennivar...");
+  if (plugin.sceneRenderer) plugin.sceneRenderer->ReleaseDeviceResources();
+  plugin.auxRenderTarget.Reset();
+}
+
+HRESULT ResetDevice(IDirect3DDevice9* device) {
+  PluginState& plugin = Plugin();
+  HRESULT result = S_OK;
+  if (plugin.sceneRenderer) result = plugin.sceneRenderer->RestoreDeviceResources();
+  if (const HRESULT hr = CreateAuxRenderTarget(device); hr != S_OK) result = hr;
+  if (result == S_OK) {
+    WriteLog("done.");
+    return S_OK;
+  }
+  WriteLog("failed.");
+  ShowErrorBox(UseJapanese() ? "Fennivarのリセットに失敗しました" : "Failed to reset Fennivar");
+  return result;
+}
+
+}  // namespace
+
+FENNIVAR_CALLBACK(int) Initialize(IDirect3DDevice9* device) {
+  try {
+    return InitializePlugin(device);
+  } catch (...) {
+    ReportException("Initialize");
+    return 1;
+  }
+}
+
+FENNIVAR_CALLBACK(void) Cleanup(IDirect3DDevice9*) {
+  try {
+    CleanupPlugin();
+  } catch (...) {
+    ReportException("Cleanup");
+  }
+}
+
+FENNIVAR_CALLBACK(void) OnBeginScene(IDirect3DDevice9*) {
+  try {
+    BeginScene();
+  } catch (...) {
+    ReportException("OnBeginScene");
+  }
+}
+
+FENNIVAR_CALLBACK(void) OnEndScene(IDirect3DDevice9*) {
+  try {
+    EndScene();
+  } catch (...) {
+    ReportException("OnEndScene");
+  }
+}
+
+FENNIVAR_CALLBACK(void) OnCreateModel(IDirect3DDevice9*, int /*id*/, const char* /*path*/, int /*kind*/,
+                                      int /*subsetCount*/, ID3DXBuffer* /*materials*/, IUnknown* /*extra*/) {
+  try {
+    OpenErrorScope();
+  } catch (...) {
+    ReportException("OnCreateModel");
+  }
+}
+
+FENNIVAR_CALLBACK(void) OnDeleteModel(IDirect3DDevice9*, int /*id*/) {
+  try {
+    OpenErrorScope();
+  } catch (...) {
+    ReportException("OnDeleteModel");
+  }
+}
+
+FENNIVAR_CALLBACK(HRESULT) OnDrawPrimitive(IDirect3DDevice9* device, D3DPRIMITIVETYPE type, UINT startVertex,
+                                           UINT primitiveCount) {
+  try {
+    if (SceneRenderer* renderer = Plugin().sceneRenderer.get())
+      renderer->DrawPrimitive(type, startVertex, primitiveCount);
+    else
+      device->DrawPrimitive(type, startVertex, primitiveCount);
+  } catch (...) {
+    ReportException("OnDrawPrimitive");
+  }
+  return 0;
+}
+
+FENNIVAR_CALLBACK(HRESULT) OnDrawIndexedPrimitive(IDirect3DDevice9* device, D3DPRIMITIVETYPE type,
+                                                  INT baseVertexIndex, UINT minVertexIndex, UINT numVertices,
+                                                  UINT startIndex, UINT primitiveCount) {
+  try {
+    if (SceneRenderer* renderer = Plugin().sceneRenderer.get())
+      renderer->DrawIndexedPrimitive(type, baseVertexIndex, minVertexIndex, numVertices, startIndex, primitiveCount);
+    else
+      device->DrawIndexedPrimitive(type, baseVertexIndex, minVertexIndex, numVertices, startIndex, primitiveCount);
+  } catch (...) {
+    ReportException("OnDrawIndexedPrimitive");
+  }
+  return 0;
+}
+
+FENNIVAR_CALLBACK(void) OnLostDevice(IDirect3DDevice9*) {
+  try {
+    LostDevice();
+  } catch (...) {
+    ReportException("OnLostDevice");
+  }
+}
+
+FENNIVAR_CALLBACK(HRESULT) OnResetDevice(IDirect3DDevice9* device) {
+  try {
+    return ResetDevice(device);
+  } catch (...) {
+    ReportException("OnResetDevice");
+    return E_FAIL;
+  }
+}

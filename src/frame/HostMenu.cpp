@@ -1,0 +1,70 @@
+// Inserting and removing the plug-in's popup, and the language rule that goes with it.
+#include "frame/HostMenu.h"
+
+#include <cstring>
+
+#include "effect/AutoReload.h"
+#include "frame/PluginState.h"
+
+namespace {
+
+bool useJapanese = false;
+
+void SetCheck(HMENU menu, UINT command, bool checked) {
+  CheckMenuItem(menu, command, MF_BYCOMMAND | (checked ? MF_CHECKED : MF_UNCHECKED));
+}
+
+}  // namespace
+
+bool UseJapanese() { return useJapanese; }
+
+bool AddHostMenu(bool flip) {
+  PluginState& plugin = Plugin();
+  HMENU menuBar = GetMenu(plugin.hostMainWindow);
+  if (!menuBar) return true;  // the plug-in works without a menu
+
+  char label[32] = {};
+  if (GetMenuStringA(menuBar, kHostLanguageCommand, label, sizeof label, MF_BYCOMMAND) == 0) return false;
+
+  // The host's command names the language it would switch to: a host offering "English" runs
+  // in Japanese. While that command executes the host is about to switch, hence the flip.
+  useJapanese = true;
+  const bool found = std::strstr(label, "English") != nullptr;
+  const bool english = found == flip;
+  if (english) useJapanese = false;
+  const UINT menuId = english ? kEnglishMenuId : kJapaneseMenuId;
+
+  HMENU popup = LoadMenuA(plugin.module, MAKEINTRESOURCEA(menuId));
+  if (!popup) return false;
+
+  char title[] = "Fennivar";
+  MENUITEMINFOA item{};
+  item.cbSize = sizeof item;
+  item.fMask = MIIM_FTYPE | MIIM_ID | MIIM_SUBMENU | MIIM_STRING;
+  item.fType = MFT_RIGHTJUSTIFY;
+  item.wID = menuId;
+  item.hSubMenu = popup;
+  item.dwTypeData = title;
+  // Position 100 lies beyond the last item, so the popup is appended.
+  if (!InsertMenuItemA(menuBar, 100, TRUE, &item)) {
+    DestroyMenu(popup);
+    return false;
+  }
+  plugin.popupMenu = popup;
+
+  SetCheck(popup, kCommandAutoReload, AutoReload());
+  // A rebuilt popup shows the renderer's flag rather than the resource's initial check.
+  if (plugin.sceneRenderer) SetCheck(popup, kCommandEnableEffect, plugin.sceneRenderer->EffectsEnabled());
+  DrawMenuBar(plugin.hostMainWindow);
+  return true;
+}
+
+void RemoveHostMenu() {
+  PluginState& plugin = Plugin();
+  if (HMENU menuBar = plugin.hostMainWindow ? GetMenu(plugin.hostMainWindow) : nullptr) {
+    DeleteMenu(menuBar, kJapaneseMenuId, MF_BYCOMMAND);
+    DeleteMenu(menuBar, kEnglishMenuId, MF_BYCOMMAND);
+    DrawMenuBar(plugin.hostMainWindow);
+  }
+  plugin.popupMenu = nullptr;
+}

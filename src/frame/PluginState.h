@@ -1,0 +1,35 @@
+// The plug-in's global state: one instance, created by Initialize in this order and released
+// by Cleanup, device loss and reset.
+#pragma once
+
+#include <memory>
+
+#include "assignment/EffectAssignmentModel.h"
+#include "frame/HostEffectParams.h"
+#include "platform/ComPtr.h"
+#include "platform/api.h"
+#include "scene/SceneRenderer.h"
+
+struct PluginState {
+  HINSTANCE module = nullptr;  // where the menus, dialogs and icon come from
+  ULONG_PTR gdiplusToken = 0;
+
+  HWND hostMainWindow = nullptr;
+  WNDPROC previousMainWindowProc = nullptr;
+  HMENU popupMenu = nullptr;
+  ComPtr<ID3DXEffectPool> effectPool;
+  ComPtr<IDirect3DSurface9> auxRenderTarget;  // 16 x 16, used by script execution
+  std::unique_ptr<SceneRenderer> sceneRenderer;
+  std::unique_ptr<EffectAssignmentModel> assignmentModel;
+  ComPtr<ID3DXEffect> hostEffect;
+  HostEffectParams hostEffectParams;
+  HWND drawnWindow = nullptr;
+  WNDPROC previousDrawnWindowProc = nullptr;
+};
+
+PluginState& Plugin();
+
+// Creates AuxRenderTarget on `device`; the previous one is released first.
+HRESULT CreateAuxRenderTarget(IDirect3DDevice9* device);
+// Releases what Initialize created from step 4 on, the assignment model first.
+void ReleaseGlobalObjects();
