@@ -26,6 +26,8 @@ std::string AnsiToUtf8(std::string_view ansi);
 std::string Utf8ToAnsi(std::string_view utf8);
 
 // ---- paths: C:\ is the Linux root; names are looked up ignoring case -------------------------
+// Windows paths are ANSI text, host paths UTF-8. Relative paths stay relative; drives other than
+// C: have no host path (empty result).
 std::string ToHostPath(std::string_view windowsPath);   // C:\a\b.fx -> /a/b.fx (case resolved)
 std::string ToWindowsPath(std::string_view hostPath);   // /a/b.fx -> C:\a\b.fx
 
@@ -40,26 +42,59 @@ struct MessageBoxRecord {
   uintptr_t icon = 0;     // resource id of MB_USERICON boxes
   DWORD language = 0;
 };
-// Called for every box as it is shown; returns the button the "user" pressed (IDOK if unset).
+// Called for every box as it is shown; returns the button the "user" pressed. Without a handler
+// the box answers with its default button (IDOK for MB_OK boxes).
 void SetMessageBoxHandler(std::function<int(const MessageBoxRecord&)> handler);
 const std::vector<MessageBoxRecord>& MessageBoxes();
 void ClearMessageBoxes();
 
 // ---- windows and input -----------------------------------------------------------------------
-// Runs the calling thread's queue until it is empty: GetMessage hooks, IsDialogMessage-style
-// dialogs are the plug-in's business; winsim only translates and dispatches.
+// Runs the calling thread's queue until it is empty, as a host's message loop does: each message
+// passes the WH_GETMESSAGE hooks, is translated (WM_KEYDOWN -> WM_CHAR) and dispatched.
 void PumpMessages();
-// Posts WM_KEYDOWN (and WM_CHAR for printable keys) and WM_KEYUP for `virtualKey` to the
-// window that has the keyboard focus, then pumps. Returns whether the key reached the
-// focused window's procedure (false when a hook swallowed it).
-void PressKey(UINT virtualKey);
+// Posts WM_KEYDOWN and WM_KEYUP for `virtualKey` to the window that has the keyboard focus, then
+// pumps. Returns whether the WM_KEYDOWN reached that window's procedure (false when a hook or a
+// dialog's keyboard handling kept it away).
+bool PressKey(UINT virtualKey);
+// Holds a key down or lets it go (GetKeyState), e.g. VK_SHIFT around PressKey(VK_TAB).
+void SetKeyDown(UINT virtualKey, bool down);
 HWND FocusWindow();
 // Destroys every window, hook and menu and clears recorded boxes: a fresh desktop for a test.
+// Windows go without messages, so nothing of a finished test is called back.
 void ResetDesktop();
+size_t LiveWindowCount();
+size_t LiveMenuCount();
+// How often DrawMenuBar was called for `window`.
+int MenuBarRedrawCount(HWND window);
 // Modules: a handle's resources come from the resource script it names. A module built as a
 // shared library names its script in the symbol winsim_module_resource_script; tests that link
 // the plug-in's code directly register one by hand.
 void RegisterModuleResources(HINSTANCE module, std::string resourceScriptPath);
+
+// ---- painting and GDI objects ----------------------------------------------------------------
+// What a control's parent answered the last time the control was painted (WM_CTLCOLORSTATIC for
+// statics, group boxes and read-only or disabled edits; WM_CTLCOLOREDIT, WM_CTLCOLORBTN else):
+// the device context's state after the answer and the brush returned.
+struct CtlColorRecord {
+  UINT message = 0;  // 0 while the control has not been painted
+  int backgroundMode = 0;  // OPAQUE or TRANSPARENT
+  COLORREF textColor = 0;
+  COLORREF backgroundColor = 0;
+  HBRUSH brush = nullptr;
+};
+CtlColorRecord LastCtlColor(HWND control);
+struct GdiObjectInfo {
+  bool alive = false;
+  bool stock = false;
+  std::string kind;  // "brush", "pen", "font", "palette"
+  COLORREF color = 0;  // brushes and pens
+};
+GdiObjectInfo DescribeGdiObject(HGDIOBJ object);
+size_t LiveGdiObjectCount();  // created and not yet deleted; stock objects do not count
+
+// ---- GDI+ ------------------------------------------------------------------------------------
+// Tokens handed out by GdiplusStartup and not yet given back to GdiplusShutdown.
+int LiveGdiplusTokens();
 
 // ---- Direct3D device -------------------------------------------------------------------------
 struct DeviceConfig {

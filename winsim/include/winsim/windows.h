@@ -3,5 +3,7 @@
 
 #include "windef.h"
 #include "winbase.h"
+#include "wingdi.h"
 #include "winuser.h"
 #include "mmsystem.h"
+#include "crt.h"
