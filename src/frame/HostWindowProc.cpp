@@ -5,6 +5,7 @@
 #include "diagnostics/LogStore.h"
 #include "diagnostics/LogWindow.h"
 #include "effect/AutoReload.h"
+#include "effect/EffectRegistry.h"
 #include "frame/AboutBox.h"
 #include "frame/HostMenu.h"
 #include "frame/PluginState.h"
@@ -16,7 +17,6 @@ namespace {
 
 // Commands whose subsystems are not built yet. Each says so in the log, in one place.
 void ReportUnavailable(UINT command) {
-  if (command == kCommandReloadAll) WriteLog("Reload All is not available yet.\n");
   if (command == kCommandEffectMapping) WriteLog("Effect Mapping is not available yet.\n");
 }
 
@@ -52,7 +52,7 @@ bool HandleCommand(UINT command) {
       ShowAboutBox();
       return true;
     case kCommandReloadAll:
-      ReportUnavailable(command);
+      ReloadAllEffects();  // texture caches join when textures exist
       return false;  // the host reloads too
     case kCommandEffectMapping:
       ReportUnavailable(command);

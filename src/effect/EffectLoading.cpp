@@ -1,0 +1,92 @@
+// LoadEffect and UnloadEffect: compile through the shared effect pool once per file version,
+// clone the cached compilation for every later use, then parse.
+#include "effect/EffectLoading.h"
+
+#include <memory>
+
+#include "diagnostics/DirectXErrorText.h"
+#include "diagnostics/LogStore.h"
+#include "effect/DXEffectCache.h"
+#include "effect/EffectCacheTable.h"
+#include "effect/FileWriteTime.h"
+#include "effect/ParseEffect.h"
+#include "effect/TechniqueParser.h"
+#include "effect/TechniqueSelection.h"
+#include "frame/PluginState.h"
+
+namespace {
+
+HRESULT CloneCached(EffectData& e) {
+  ComPtr<IDirect3DDevice9> cachedDevice;
+  HRESULT hr = e.cache->Effect()->GetDevice(cachedDevice.ReleaseAndGetAddressOf());
+  if (SUCCEEDED(hr)) hr = e.cache->Effect()->CloneEffect(cachedDevice.Get(), e.effect.ReleaseAndGetAddressOf());
+  if (FAILED(hr)) e.messages += DirectXErrorText(hr) + "\n";
+  return hr;
+}
+
+HRESULT Compile(EffectData& e, const EffectCacheKey& key) {
+  ComPtr<ID3DXBuffer> errors;
+  const HRESULT hr = D3DXCreateEffectFromFileA(e.device.Get(), e.path.c_str(), nullptr, nullptr, 0,
+                                               Plugin().effectPool.Get(), e.effect.ReleaseAndGetAddressOf(),
+                                               errors.ReleaseAndGetAddressOf());
+  if (FAILED(hr)) {
+    if (errors && errors->GetBufferSize() != 0) {
+      // The compiler's text as it came; it may or may not end with its own terminator.
+      const char* text = static_cast<const char*>(errors->GetBufferPointer());
+      const size_t size = errors->GetBufferSize();
+      size_t length = 0;
+      while (length < size && text[length] != '\0') ++length;
+      e.messages.append(text, length);
+    } else {
+      e.messages += DirectXErrorText(hr) + "\n";
+    }
+    return hr;
+  }
+  // Compiler warnings are not reported.
+  e.cache = std::make_shared<DXEffectCache>(e.effect.Get());
+  StoreCachedEffect(key, e.cache);
+  return hr;
+}
+
+}  // namespace
+
+int LoadEffect(EffectData& e, int subsetCount) {
+  UnloadEffect(e);
+  if (e.path.empty()) {
+    e.fileWriteTime = 0;
+    return 0;
+  }
+  e.fileWriteTime = GetFileWriteTime(e.path);
+  if (e.fileWriteTime == 0) return 0;  // missing: loaded once the file appears
+
+  WriteLog("Loading effect file: " + e.path, false);
+
+  const EffectCacheKey key{e.fileWriteTime, e.path};
+  e.cache = FindCachedEffect(key);
+  const HRESULT hr = e.cache ? CloneCached(e) : Compile(e, key);
+  if (FAILED(hr)) return hr;
+
+  D3DVIEWPORT9 viewport{};
+  if (SUCCEEDED(e.device->GetViewport(&viewport))) {
+    e.loadViewportWidth = viewport.Width;
+    e.loadViewportHeight = viewport.Height;
+  }
+
+  if (int rc = ParseEffect(e)) return rc;
+  if (int rc = ParseTechniquesAndPasses(e)) return rc;
+  return BuildTechniqueTable(e, subsetCount);
+}
+
+void UnloadEffect(EffectData& e) {
+  if (e.effect) WriteLog("Unload effect file: " + e.path + "\n\n", false);
+  // Parameter entries release what they own (strings, animated textures) as they go.
+  e.offscreenTargets.clear();
+  e.parameters.clear();
+  e.techniqueInfos.clear();
+  e.passInfos.clear();
+  e.cache.reset();
+  e.effect.Reset();
+  e.scriptClass = ScriptClassObject;
+  e.scriptOrder = ScriptOrderStandard;
+  e.missingOnce = false;
+}
