@@ -1,0 +1,65 @@
+// Which technique draws a pass mode, subset and material, and the table of those choices built
+// once per load; a chosen technique that failed validation fails the load.
+#include "effect/TechniqueSelection.h"
+
+#include <set>
+#include <string>
+
+namespace {
+
+bool FlagFits(int8_t wanted, bool actual) { return wanted < 0 || (wanted != 0) == actual; }
+
+}  // namespace
+
+std::pair<D3DXHANDLE, bool> SelectTechnique(const EffectData& e, int mode, int subset, bool useTexture,
+                                            bool useSpheremap, bool useToon) {
+  if (!e.effect || subset < 0) return {nullptr, true};
+  D3DXHANDLE cannotRun = nullptr;
+  for (const D3DXHANDLE technique : e.techniques) {
+    const auto found = e.techniqueInfos.find(technique);
+    if (found == e.techniqueInfos.end()) continue;
+    const TechniqueInfo& info = found->second;
+    if (info.passMode != mode) continue;
+    if (!SubsetRangesMatch(info.subsets, subset)) continue;
+    if (!FlagFits(info.useTexture, useTexture) || !FlagFits(info.useSpheremap, useSpheremap) ||
+        !FlagFits(info.useToon, useToon))
+      continue;
+    if (info.valid) return {technique, true};
+    cannotRun = technique;  // keep looking for one that can run
+  }
+  if (cannotRun) return {cannotRun, false};
+  return {nullptr, true};
+}
+
+int BuildTechniqueTable(EffectData& e, int subsetCount) {
+  e.techniqueTable.Clear();
+  if (!e.effect || subsetCount <= 0) return 0;
+  const bool standardOrder = e.scriptOrder == ScriptOrderStandard;
+  if (e.scriptClass == ScriptClassScene || !standardOrder) subsetCount = 1;
+
+  std::set<D3DXHANDLE> cannotRun;
+  for (int mode = 0; mode < kPassModeCount; ++mode) {
+    // Pre- and post-processing effects are drawn only as objects.
+    if (mode != PassModeObject && !standardOrder) continue;
+    const bool withFlags = mode == PassModeObject || mode == PassModeObjectSS;
+    std::vector<D3DXHANDLE>& list = e.techniqueTable.lists[mode];
+    list.reserve(static_cast<size_t>(subsetCount) * (withFlags ? 8 : 1));
+    for (int subset = 0; subset < subsetCount; ++subset) {
+      for (int c = 0; c < (withFlags ? 8 : 1); ++c) {
+        const auto [technique, ok] = SelectTechnique(e, mode, subset, c & 1, (c >> 1) & 1, (c >> 2) & 1);
+        list.push_back(technique);
+        if (!ok) cannotRun.insert(technique);
+      }
+    }
+  }
+  if (cannotRun.empty()) return 0;
+
+  std::string line = "Error: some techniques cannot run on this hardware:";
+  for (const D3DXHANDLE technique : cannotRun) {
+    D3DXTECHNIQUE_DESC desc{};
+    line += ' ';
+    if (SUCCEEDED(e.effect->GetTechniqueDesc(technique, &desc)) && desc.Name) line += desc.Name;
+  }
+  e.messages += line + "\n";
+  return 1;
+}
