@@ -1,0 +1,179 @@
+// The scene a simulated host plays: its window, device, camera, objects and timeline, as plain
+// data read from a scene file (docs/scene-format.md). Texts are UTF-8 here; the host converts.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace simhost {
+
+using Vec3 = std::array<float, 3>;
+using Color = std::array<float, 4>;
+using Matrix = std::array<float, 16>;  // row by row, Direct3D layout (translation in 12..14)
+
+constexpr Matrix kIdentity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+
+// The hook library's draw types (GetCurrentDrawType); 0 is a draw that is no object.
+enum class DrawType { None = 0, Object = 1, ObjectSelfShadow = 2, Shadow = 3, Edge = 4, ZPlot = 5 };
+
+struct Material {
+  Color diffuse{1, 1, 1, 1};
+  Color ambient{0.5f, 0.5f, 0.5f, 1};
+  Color specular{0, 0, 0, 1};
+  Color emissive{0, 0, 0, 1};
+  float power = 5;
+  std::string texture;  // file name as the host's material names it, may be empty
+};
+
+struct Subset {
+  Material material;
+  std::vector<DrawType> draws{DrawType::Object};
+  int sphereMode = 0;  // GetSphereMapMode: 0 none, 1 multiply, 2 additive
+  bool toon = false;
+  bool hostEffect = true;  // IsEffectFileUsed, when the host has an effect
+  Color edgeColor{0, 0, 0, 1};
+  Color toonColor{1, 1, 1, 1};
+};
+
+struct Bone {
+  std::string name;
+  Matrix world = kIdentity;
+};
+
+struct Morph {
+  std::string name;
+  float value = 0;
+};
+
+enum class ObjectKind { Accessory = 0, Model = 1 };  // the kind argument of OnCreateModel
+
+struct SceneObject {
+  ObjectKind kind = ObjectKind::Model;
+  int id = 0;
+  std::string file;  // a Windows path, as the plug-in sees it
+  int order = 0;
+  bool shown = true;
+  std::vector<Subset> subsets;
+  std::vector<Bone> bones;    // models
+  std::vector<Morph> morphs;  // models
+  Matrix world = kIdentity;   // accessories: ExpGetAcsWorldMat and the world transform of draws
+  float x = 0, y = 0, z = 0, rx = 0, ry = 0, rz = 0, si = 1, tr = 1;  // accessories
+};
+
+struct WindowSetup {
+  int width = 640, height = 480;
+  bool menuBar = true;
+  bool languageCommand = true;           // the host menu holds command 260
+  std::string languageLabel = "English";  // label of command 260 ("English": the host is Japanese)
+  bool drawnWindow = false;               // a separate window shows the 3D view
+  bool openLogWindow = true;              // WM_COMMAND 40002 right after Initialize
+};
+
+struct DeviceSetup {
+  int type = 1;  // D3DDEVTYPE: 1 HAL, 2 REF, 3 SW
+  std::string adapter = "winsim Software Adapter";
+  uint64_t driverVersion = 0x0001000200030004ull;
+  uint32_t vertexShaderVersion = 0xFFFE0300;
+  uint32_t pixelShaderVersion = 0xFFFF0300;
+  uint32_t maxRenderTargets = 4;
+  uint32_t backBufferWidth = 640, backBufferHeight = 480;
+};
+
+struct Viewport {
+  uint32_t x = 0, y = 0, width = 0, height = 0;  // width 0: the back buffer's size
+  float minZ = 0, maxZ = 1;
+};
+
+struct Camera {
+  Vec3 eye{0, 10, -45};
+  Vec3 at{0, 10, 0};
+  Vec3 up{0, 1, 0};
+  float fovDegrees = 30;
+  float nearZ = 1, farZ = 1000;
+};
+
+struct Light {
+  Vec3 direction{-0.5f, -1, 0.5f};
+  Color diffuse{0.6f, 0.6f, 0.6f, 1};
+  Color ambient{0.6f, 0.6f, 0.6f, 1};
+  Color specular{0.6f, 0.6f, 0.6f, 1};
+};
+
+// ---- the timeline ----------------------------------------------------------------------------
+
+struct FramesStep {
+  int count = 1;
+  uint32_t clockStepMs = 33;           // added to the clock before each frame
+  std::optional<float> time;           // animation time of the first frame (seconds)
+  std::optional<float> timeStep;       // added after each frame; default: 0 editing, clock step playing
+  std::optional<bool> editMode;        // stays for later frames
+};
+
+enum class MouseWindow { Main, Drawn };
+
+struct MouseStep {
+  MouseWindow window = MouseWindow::Main;
+  std::vector<uint32_t> messages;  // WM_* identifiers, sent in order ("click" is down then up)
+  int x = 0, y = 0;
+};
+
+struct CommandStep {
+  int command = 0;
+};
+
+struct KeyStep {
+  uint32_t virtualKey = 0;
+};
+
+struct ResetDeviceStep {
+  std::optional<uint32_t> width, height;  // a new back buffer size, if any
+};
+
+struct CreateStep {
+  SceneObject object;
+};
+
+struct DeleteStep {
+  int id = 0;
+};
+
+struct FaultStep {
+  std::string method;
+  int nth = 1;
+  int32_t hr = 0;
+};
+
+struct ClockStep {
+  uint32_t milliseconds = 0;
+};
+
+struct ShowStep {
+  int id = 0;
+  bool shown = true;
+};
+
+using StepAction = std::variant<FramesStep, MouseStep, CommandStep, KeyStep, ResetDeviceStep,
+                                CreateStep, DeleteStep, FaultStep, ClockStep, ShowStep>;
+
+struct TimelineStep {
+  std::string where;  // "timeline[3]", for messages
+  StepAction action;
+};
+
+struct Scene {
+  std::string folder;  // the scene file's folder: relative paths in it are relative to this
+  WindowSetup window;
+  DeviceSetup device;
+  Viewport viewport;
+  Camera camera;
+  Light light;
+  bool hostEffect = true;
+  std::vector<SceneObject> objects;  // models then accessories, created in this order
+  std::vector<TimelineStep> timeline;
+};
+
+}  // namespace simhost
