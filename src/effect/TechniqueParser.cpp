@@ -46,6 +46,7 @@ bool ShaderVersionsCompatible(DWORD vertexVersion, DWORD pixelVersion) {
 
 int ParseTechnique(EffectData& e, D3DXHANDLE technique) {
   ID3DXEffect* fx = e.effect.Get();
+  if (!fx) return 1;
   D3DXTECHNIQUE_DESC desc;
   const std::string name = TechniqueName(fx, technique, desc);
   const std::string context = "(technique: " + name + ")\n";
@@ -124,6 +125,7 @@ int ParseTechnique(EffectData& e, D3DXHANDLE technique) {
 
 int ParsePass(EffectData& e, D3DXHANDLE technique, D3DXHANDLE pass, int passIndex) {
   ID3DXEffect* fx = e.effect.Get();
+  if (!fx) return 1;
   D3DXTECHNIQUE_DESC techniqueDesc;
   const std::string techniqueName = TechniqueName(fx, technique, techniqueDesc);
   D3DXPASS_DESC desc{};
