@@ -13,7 +13,7 @@ constexpr COLORREF kBlack = 0x000000;
 
 HWND logWindow = nullptr;
 HHOOK keyboardHook = nullptr;
-HBRUSH whiteBrush = nullptr;  // made on the first dialog message, kept for the plug-in's life
+HBRUSH whiteBrush = nullptr;  // made on the first dialog message, kept until the module unloads
 
 bool IsKeyboardMessage(UINT message) { return message >= 0x100 && message <= 0x109; }
 
@@ -113,6 +113,11 @@ void OpenLogWindow() {
   ShowWindow(dialog, SW_SHOW);
   UpdateWindow(dialog);
   SetFocus(dialog);
+}
+
+void DeleteLogWindowBrush() {
+  if (whiteBrush) DeleteObject(whiteBrush);
+  whiteBrush = nullptr;
 }
 
 void CloseLogWindow() {

@@ -16,6 +16,8 @@ void CloseLogWindow();
 HWND LogWindow();
 // Appends already formatted text (lines ended by CR LF) at the end of an open log window.
 void AppendToLogWindow(const std::string& text);
+// Deletes the white brush of the log text; the module calls it when it unloads.
+void DeleteLogWindowBrush();
 // Places the edit control and the Close button for a client area of `width` x `height`.
 void LayOutLogWindow(HWND dialog, int width, int height);
 

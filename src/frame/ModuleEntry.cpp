@@ -1,5 +1,6 @@
 // The module entry point: remembers the module (its menus, dialogs and icon) and runs GDI+,
 // which decodes the frames of animated textures, for as long as the module is loaded.
+#include "diagnostics/LogWindow.h"
 #include "frame/PluginState.h"
 #include "platform/api.h"
 #include "platform/export.h"
@@ -12,6 +13,7 @@ FENNIVAR_ENTRY_POINT DllMain(HINSTANCE module, DWORD reason, LPVOID) {
     if (Gdiplus::GdiplusStartup(&plugin.gdiplusToken, &input, nullptr) != Gdiplus::Ok)
       plugin.gdiplusToken = 0;
   } else if (reason == DLL_PROCESS_DETACH) {
+    DeleteLogWindowBrush();
     if (plugin.gdiplusToken) Gdiplus::GdiplusShutdown(plugin.gdiplusToken);
     plugin.gdiplusToken = 0;
   }
