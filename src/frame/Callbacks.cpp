@@ -8,6 +8,7 @@
 #include "diagnostics/ErrorScope.h"
 #include "diagnostics/LogStore.h"
 #include "diagnostics/LogWindow.h"
+#include "effect/EffectCacheTable.h"
 #include "frame/DeviceReport.h"
 #include "frame/HostApi.h"
 #include "frame/HostMenu.h"
@@ -53,6 +54,7 @@ int InitializePlugin(IDirect3DDevice9* device) {
   MouseState& mouse = CurrentMouseState();
   mouse.left = mouse.right = mouse.middle = MouseButtonRecord{};
 
+  ClearEffectCacheTable();
   plugin.effectPool.Reset();
   plugin.auxRenderTarget.Reset();
   // Without a pool effects compile unshared; that is not worth a report.
@@ -77,6 +79,7 @@ int InitializePlugin(IDirect3DDevice9* device) {
 void CleanupPlugin() {
   WriteLog("Terminating Fennivar...\n");
   ReleaseGlobalObjects();
+  ClearEffectCacheTable();
   RemoveHostMenu();
   RestoreHostWindows();
   WriteLog(std::string(96, '-') + "\n");
@@ -100,6 +103,7 @@ void LostDevice() {
   PluginState& plugin = Plugin();
   WriteLog("Resetting Fennivar...");
   if (plugin.sceneRenderer) plugin.sceneRenderer->ReleaseDeviceResources();
+  ClearEffectCacheTable();  // the texture cache joins here when textures exist
   plugin.auxRenderTarget.Reset();
 }
 
