@@ -371,8 +371,13 @@ class Parser {
     } else if (typeName == "ICON") {
       const Token& file = Next();
       script_.icons[key] = file.text;
+    } else if (typeName == "VERSIONINFO" || typeName == "MENUEX" || typeName == "ACCELERATORS" ||
+               typeName == "TOOLBAR" || typeName == "DLGINIT" || typeName == "DESIGNINFO" ||
+               typeName == "TEXTINCLUDE") {
+      // Statements up to a block: not needed here.
+      SkipBlock();
     } else {
-      // Bitmaps, version information, MENUEX, ...: not needed here.
+      // Bitmaps, cursors, user data from a file or an inline block: not needed here.
       SkipLine(line);
       if (IsBegin(Peek())) SkipBlock();
     }

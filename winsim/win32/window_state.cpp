@@ -250,6 +250,32 @@ extern "C" BOOL WINAPI GetWindowRect(HWND window, LPRECT rect) {
   return TRUE;
 }
 
+// The screen position of a window's client area.
+static bool ClientOrigin(HWND window, POINT& origin) {
+  Window* w = FindWindowObject(window);
+  RECT rect;
+  if (!w || !GetWindowRect(window, &rect)) return false;
+  RECT insets = NonClientInsets(w->style, w->exStyle, w->menu != nullptr);
+  origin = POINT{rect.left + insets.left, rect.top + insets.top};
+  return true;
+}
+
+extern "C" BOOL WINAPI ClientToScreen(HWND window, LPPOINT point) {
+  POINT origin;
+  if (!point || !ClientOrigin(window, origin)) return FALSE;
+  point->x += origin.x;
+  point->y += origin.y;
+  return TRUE;
+}
+
+extern "C" BOOL WINAPI ScreenToClient(HWND window, LPPOINT point) {
+  POINT origin;
+  if (!point || !ClientOrigin(window, origin)) return FALSE;
+  point->x -= origin.x;
+  point->y -= origin.y;
+  return TRUE;
+}
+
 extern "C" BOOL WINAPI AdjustWindowRectEx(LPRECT rect, DWORD style, BOOL menu, DWORD exStyle) {
   if (!rect) return FALSE;
   RECT insets = NonClientInsets(style, exStyle, menu != FALSE);
