@@ -12,6 +12,7 @@
 #include "windef.h"
 
 struct IDirect3DDevice9;
+struct IDirect3DSurface9;
 struct ID3DXEffect;
 
 namespace winsim {
@@ -104,27 +105,54 @@ struct DeviceConfig {
   uint32_t vertexShaderVersion = 0xFFFE0300;        // D3DVS_VERSION(3,0)
   uint32_t pixelShaderVersion = 0xFFFF0300;         // D3DPS_VERSION(3,0)
   uint32_t maxSimultaneousRenderTargets = 4;
-  uint32_t backBufferWidth = 640;
+  uint32_t backBufferWidth = 640;   // used when the presentation parameters give 0
   uint32_t backBufferHeight = 480;
+  uint32_t maxTextureWidth = 4096;
+  uint32_t maxTextureHeight = 4096;
+  uint32_t maxVolumeExtent = 512;
+  uint32_t maxMultiSampleType = 8;  // highest D3DMULTISAMPLE_TYPE accepted
+  uint32_t vendorId = 0x1414;
+  uint32_t deviceId = 0x0001;
+  uint32_t displayWidth = 1920;     // the adapter's display mode
+  uint32_t displayHeight = 1080;
 };
-// Applies to devices created afterwards.
+// Applies to adapters and devices created afterwards.
 void SetDeviceConfig(const DeviceConfig& config);
 const DeviceConfig& CurrentDeviceConfig();
 
 // Fault injection: the `nth` call (1 = the next one) of `method`, counted from now, returns `hr`.
 // Methods are named "Interface::Method" ("IDirect3DDevice9::CreateRenderTarget") or by their
-// function name ("D3DXCreateEffectPool").
+// function name ("D3DXCreateEffectPool"). Each fault fires once.
 void InjectFault(std::string method, int nth, HRESULT hr);
 void ClearFaults();
 
-// The trace of calls that change what would be drawn, one line each.
+// The trace of calls that change what would be drawn, one line each; the format is documented
+// in winsim/d3d9/trace.h. TakeTrace returns the lines since the last take and forgets them.
 void SetTraceEnabled(bool enabled);
 std::vector<std::string> TakeTrace();
 
-// Every COM object still alive, one description each ("IDirect3DSurface9 16x16 X8R8G8B8 refs=1").
+// Every COM object still alive, one description each, in creation order
+// ("IDirect3DSurface9 surface#3 16x16 X8R8G8B8 DEFAULT refs=1"). Levels of textures and the
+// device's implicit surfaces count with their texture or device and are not listed.
 std::vector<std::string> LiveObjects();
 
-// The host's own effect: an effect whose parameters are these float4x4 / float4 / float names.
+// Device loss as the host sees it: while lost, TestCooperativeLevel and Present answer
+// D3DERR_DEVICELOST; after SetDeviceLost(device, false) they answer D3DERR_DEVICENOTRESET until
+// a Reset succeeds.
+void SetDeviceLost(IDirect3DDevice9* device, bool lost);
+
+// The pixels of any surface of a winsim device, lockable or not, as floats: RGBA for colour
+// formats; depth in r and stencil in g for depth formats. False for other formats.
+struct SurfacePixels {
+  uint32_t width = 0;
+  uint32_t height = 0;
+  uint32_t format = 0;       // D3DFORMAT
+  std::vector<float> rgba;   // width * height * 4, rows top to bottom
+};
+bool ReadSurface(IDirect3DSurface9* surface, SurfacePixels* pixels);
+
+// The host's own effect: for each name, a float4x4 parameter when the name starts with "mat",
+// else a float4; one technique with one pass.
 HRESULT CreateHostEffect(IDirect3DDevice9* device, const std::vector<std::string>& parameterNames,
                          ID3DXEffect** effect);
 

@@ -122,6 +122,10 @@ typedef union _LARGE_INTEGER {
   struct {
     DWORD LowPart;
     LONG HighPart;
+  };
+  struct {
+    DWORD LowPart;
+    LONG HighPart;
   } u;
   LONGLONG QuadPart;
 } LARGE_INTEGER;

@@ -1,0 +1,63 @@
+// Injected faults: each one counts the calls of its method from the moment it was set and fires
+// once, on the n-th.
+#include "com/fault.h"
+
+#include <atomic>
+#include <list>
+#include <mutex>
+#include <string>
+
+#include "winsim/control.h"
+
+namespace winsim {
+namespace {
+
+struct PendingFault {
+  std::string method;
+  int remaining;
+  HRESULT result;
+};
+
+std::mutex& FaultMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+std::list<PendingFault>& Faults() {
+  static std::list<PendingFault> faults;
+  return faults;
+}
+// Lets the common case (nothing injected) return without a lock or a string compare.
+std::atomic<int> faultCount{0};
+
+}  // namespace
+
+HRESULT Fault(const char* method) {
+  if (faultCount.load(std::memory_order_relaxed) == 0) return S_OK;
+  std::lock_guard lock(FaultMutex());
+  HRESULT result = S_OK;
+  auto& faults = Faults();
+  for (auto it = faults.begin(); it != faults.end();) {
+    if (it->method == method && --it->remaining <= 0) {
+      if (result == S_OK) result = it->result;
+      it = faults.erase(it);
+      --faultCount;
+    } else {
+      ++it;
+    }
+  }
+  return result;
+}
+
+void InjectFault(std::string method, int nth, HRESULT hr) {
+  std::lock_guard lock(FaultMutex());
+  Faults().push_back({std::move(method), nth < 1 ? 1 : nth, hr});
+  ++faultCount;
+}
+
+void ClearFaults() {
+  std::lock_guard lock(FaultMutex());
+  Faults().clear();
+  faultCount = 0;
+}
+
+}  // namespace winsim

@@ -1,0 +1,12 @@
+// Fault injection: every winsim entry point asks here first whether this call should fail.
+#pragma once
+
+#include "winsim/windef.h"
+
+namespace winsim {
+
+// The HRESULT injected for this call of `method` ("IDirect3DDevice9::CreateRenderTarget",
+// "D3DXCreateEffectPool"), or S_OK when the call should go ahead.
+HRESULT Fault(const char* method);
+
+}  // namespace winsim

@@ -1,0 +1,70 @@
+// Surface pixel memory.
+#include "d3d9/image.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace winsim::d3d9 {
+
+Image::Image(D3DFORMAT format, UINT width, UINT height)
+    : info_(FindFormat(format)), width_(width), height_(height) {
+  if (IsDepth()) {
+    depth_.assign(size_t(width) * height, 0.0f);
+    stencil_.assign(size_t(width) * height, 0);
+  } else {
+    pitch_ = RowPitch(*info_, width);
+    bytes_.assign(size_t(pitch_) * RowCount(*info_, height), 0);
+  }
+}
+
+bool Image::Read(UINT x, UINT y, float rgba[4]) const {
+  if (x >= width_ || y >= height_) return false;
+  if (IsDepth()) {
+    const size_t i = size_t(y) * width_ + x;
+    rgba[0] = depth_[i];
+    rgba[1] = float(stencil_[i]);
+    rgba[2] = 0.0f;
+    rgba[3] = 1.0f;
+    return true;
+  }
+  if (!IsColor()) return false;
+  return DecodePixel(Format(), bytes_.data() + size_t(y) * pitch_ + size_t(x) * info_->bytes, rgba);
+}
+
+bool Image::Write(UINT x, UINT y, const float rgba[4]) {
+  if (x >= width_ || y >= height_) return false;
+  if (IsDepth()) {
+    const size_t i = size_t(y) * width_ + x;
+    depth_[i] = rgba[0];
+    if (info_->stencil) stencil_[i] = uint8_t(std::clamp(rgba[1], 0.0f, 255.0f));
+    return true;
+  }
+  if (!IsColor()) return false;
+  return EncodePixel(Format(), rgba, bytes_.data() + size_t(y) * pitch_ + size_t(x) * info_->bytes);
+}
+
+void Image::FillColor(const RECT& rect, D3DCOLOR color) {
+  if (!IsColor()) return;
+  float rgba[4];
+  ColorToFloats(color, rgba);
+  uint8_t pixel[16];
+  EncodePixel(Format(), rgba, pixel);
+  for (LONG y = rect.top; y < rect.bottom; ++y) {
+    uint8_t* row = bytes_.data() + size_t(y) * pitch_;
+    for (LONG x = rect.left; x < rect.right; ++x) std::memcpy(row + size_t(x) * info_->bytes, pixel, info_->bytes);
+  }
+}
+
+void Image::FillDepth(const RECT& rect, float depth) {
+  if (!IsDepth()) return;
+  for (LONG y = rect.top; y < rect.bottom; ++y)
+    std::fill_n(depth_.data() + size_t(y) * width_ + rect.left, rect.right - rect.left, depth);
+}
+
+void Image::FillStencil(const RECT& rect, uint8_t stencil) {
+  if (!IsDepth() || !info_->stencil) return;
+  for (LONG y = rect.top; y < rect.bottom; ++y)
+    std::fill_n(stencil_.data() + size_t(y) * width_ + rect.left, rect.right - rect.left, stencil);
+}
+
+}  // namespace winsim::d3d9
