@@ -1,0 +1,154 @@
+// The edit control: selection, replacing it within the text limit, WM_SETTEXT outside the
+// limit, line counting and scrolling, typing into read-only and writable edits.
+#include "desktop_fixture.h"
+
+namespace win32_test {
+namespace {
+
+class EditControl : public DesktopTest {
+ protected:
+  HWND MakeEdit(DWORD style, int height = 13 * 4) {
+    host = MakeTopLevel("Host", WS_POPUP | WS_VISIBLE);
+    return CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE | style, 0, 0, 200, height, host,
+                           reinterpret_cast<HMENU>(UINT_PTR(1001)), nullptr, nullptr);
+  }
+  std::string Text(HWND edit) {
+    std::string text(GetWindowTextLengthA(edit) + 1, '\0');
+    text.resize(GetWindowTextA(edit, text.data(), static_cast<int>(text.size())));
+    return text;
+  }
+  static std::pair<DWORD, DWORD> Selection(HWND edit) {
+    DWORD start = 0, end = 0;
+    LRESULT packed = SendMessageA(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                                  reinterpret_cast<LPARAM>(&end));
+    EXPECT_EQ(packed, MAKELONG(start, end));
+    return {start, end};
+  }
+  static void Replace(HWND edit, const char* text) {
+    SendMessageA(edit, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text));
+  }
+
+  HWND host = nullptr;
+};
+
+TEST_F(EditControl, SetSelFollowsItsRules) {
+  HWND edit = MakeEdit(ES_MULTILINE);
+  SetWindowTextA(edit, "abcdef");
+  EXPECT_EQ(Selection(edit), std::make_pair(DWORD(0), DWORD(0)));
+  struct Case {
+    int start, end;
+    DWORD wantStart, wantEnd;
+  };
+  const Case cases[] = {
+      {1, 3, 1, 3},     // plain
+      {4, 2, 2, 4},     // reversed: reported in order
+      {0, -1, 0, 6},    // everything
+      {2, 100, 2, 6},   // past the end
+      {-1, 0, 6, 6},    // deselect: the caret stays at the end of the last selection
+      {6, 6, 6, 6},     // the end, as the log appends
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.start << "," << c.end);
+    SendMessageA(edit, EM_SETSEL, c.start, c.end);
+    EXPECT_EQ(Selection(edit), std::make_pair(c.wantStart, c.wantEnd));
+  }
+}
+
+TEST_F(EditControl, ReplaceSelReplacesTheSelectionAndLeavesTheCaretAfterIt) {
+  HWND edit = MakeEdit(ES_MULTILINE);
+  SetWindowTextA(edit, "hello world");
+  SendMessageA(edit, EM_SETSEL, 6, 11);
+  Replace(edit, "there");
+  EXPECT_EQ(Text(edit), "hello there");
+  EXPECT_EQ(Selection(edit), std::make_pair(DWORD(11), DWORD(11)));
+  Replace(edit, "!\r\n");
+  EXPECT_EQ(Text(edit), "hello there!\r\n");
+}
+
+TEST_F(EditControl, TheLimitBindsReplaceSelButNotSetText) {
+  HWND edit = MakeEdit(ES_MULTILINE);
+  EXPECT_EQ(SendMessageA(edit, EM_GETLIMITTEXT, 0, 0), 32767);
+  SendMessageA(edit, EM_SETLIMITTEXT, 5, 0);
+  SetWindowTextA(edit, "1234567");  // not limited
+  EXPECT_EQ(Text(edit), "1234567");
+  SendMessageA(edit, EM_SETSEL, 7, 7);
+  Replace(edit, "8");  // already over the limit: nothing fits
+  EXPECT_EQ(Text(edit), "1234567");
+  SendMessageA(edit, EM_SETSEL, 0, 4);
+  Replace(edit, "abcd");  // 3 left + 2 that fit
+  EXPECT_EQ(Text(edit), "ab567");
+  // A double-byte character is never split: 日 (0x93 0xFA) does not fit in one byte.
+  SendMessageA(edit, EM_SETSEL, 0, 1);
+  Replace(edit, "\x93\xFA");
+  EXPECT_EQ(Text(edit), "b567");
+  // 0 raises the limit to the most a multi-line edit holds.
+  SendMessageA(edit, EM_LIMITTEXT, 0, 0);
+  EXPECT_EQ(static_cast<DWORD>(SendMessageA(edit, EM_GETLIMITTEXT, 0, 0)), 0xFFFFFFFFu);
+  HWND single = CreateWindowExA(0, "EDIT", "", WS_CHILD, 0, 0, 10, 10, host, nullptr, nullptr, nullptr);
+  SendMessageA(single, EM_LIMITTEXT, 0, 0);
+  EXPECT_EQ(SendMessageA(single, EM_GETLIMITTEXT, 0, 0), 0x7FFFFFFE);
+}
+
+TEST_F(EditControl, LinesCountAndScrollWithinTheText) {
+  HWND edit = MakeEdit(ES_MULTILINE, 13 * 4);  // four visible lines
+  EXPECT_EQ(SendMessageA(edit, EM_GETLINECOUNT, 0, 0), 1);
+  SetWindowTextA(edit, "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n");
+  EXPECT_EQ(SendMessageA(edit, EM_GETLINECOUNT, 0, 0), 10);  // the empty last line counts
+  EXPECT_EQ(SendMessageA(edit, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+  EXPECT_TRUE(SendMessageA(edit, EM_LINESCROLL, 0, 3));
+  EXPECT_EQ(SendMessageA(edit, EM_GETFIRSTVISIBLELINE, 0, 0), 3);
+  SendMessageA(edit, EM_LINESCROLL, 0, 100);  // no further than the last page
+  EXPECT_EQ(SendMessageA(edit, EM_GETFIRSTVISIBLELINE, 0, 0), 10 - 4);
+  SendMessageA(edit, EM_LINESCROLL, 0, -100);
+  EXPECT_EQ(SendMessageA(edit, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+  // Appending at the end brings the caret's line into view.
+  SendMessageA(edit, EM_SETSEL, 100, 100);
+  Replace(edit, "10\r\n11\r\n");
+  EXPECT_EQ(SendMessageA(edit, EM_GETFIRSTVISIBLELINE, 0, 0), 12 - 4);
+  EXPECT_EQ(SendMessageA(edit, EM_LINEINDEX, 1, 0), 3);
+}
+
+TEST_F(EditControl, SingleLineEditsDoNotScroll) {
+  HWND edit = MakeEdit(ES_AUTOHSCROLL);
+  SetWindowTextA(edit, "a\r\nb");
+  EXPECT_EQ(SendMessageA(edit, EM_GETLINECOUNT, 0, 0), 1);
+  EXPECT_FALSE(SendMessageA(edit, EM_LINESCROLL, 0, 1));
+}
+
+TEST_F(EditControl, TypingHonoursReadOnlyAndTheLimit) {
+  HWND edit = MakeEdit(ES_AUTOHSCROLL);
+  SetFocus(edit);
+  winsim::PressKey('H');
+  winsim::PressKey('I');
+  winsim::PressKey(VK_BACK);
+  EXPECT_EQ(Text(edit), "h");
+  SendMessageA(edit, EM_SETREADONLY, TRUE, 0);
+  winsim::PressKey('X');
+  EXPECT_EQ(Text(edit), "h");
+  // Programs still change a read-only edit.
+  Replace(edit, "ey");
+  EXPECT_EQ(Text(edit), "hey");
+}
+
+TEST_F(EditControl, ColoursDependOnReadOnlyAndEnabled) {
+  struct Case {
+    DWORD style;
+    UINT message;
+  };
+  const Case cases[] = {{ES_READONLY, WM_CTLCOLORSTATIC},
+                        {WS_DISABLED, WM_CTLCOLORSTATIC},
+                        {0, WM_CTLCOLOREDIT}};
+  for (const Case& c : cases) {
+    HWND edit = MakeEdit(c.style);
+    UpdateWindow(host);
+    winsim::CtlColorRecord colors = winsim::LastCtlColor(edit);
+    EXPECT_EQ(colors.message, c.message);
+    // The default answer: window colours for a writable edit, the face colour else.
+    COLORREF background = c.message == WM_CTLCOLOREDIT ? GetSysColor(COLOR_WINDOW) : GetSysColor(COLOR_BTNFACE);
+    EXPECT_EQ(colors.backgroundColor, background);
+    EXPECT_TRUE(winsim::DescribeGdiObject(colors.brush).alive);
+  }
+}
+
+}  // namespace
+}  // namespace win32_test
