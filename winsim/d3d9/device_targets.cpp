@@ -222,8 +222,7 @@ HRESULT STDMETHODCALLTYPE Device::StretchRect(IDirect3DSurface9* source, const R
   } else {
     // The destination is a render target or a plain surface; textures that are not render
     // targets cannot receive a copy.
-    const bool plain = dst->Desc().Usage == 0 && dst->Desc().Type == D3DRTYPE_SURFACE;
-    if (!dst->IsRenderTarget() && !(plain && dst->Pixels().IsColor())) return D3DERR_INVALIDCALL;
+    if (!dst->IsRenderTarget() && !(dst->IsPlain() && dst->Pixels().IsColor())) return D3DERR_INVALIDCALL;
     if (!src->Pixels().IsColor() || !dst->Pixels().IsColor()) {
       if (src->Desc().Format != dst->Desc().Format) return D3DERR_INVALIDCALL;
     }
@@ -244,8 +243,7 @@ HRESULT STDMETHODCALLTYPE Device::ColorFill(IDirect3DSurface9* surface, const RE
   Surface* target = AsSurface(surface);
   if (!target || !Owns(target) || target->Desc().Pool != D3DPOOL_DEFAULT || !target->Pixels().IsColor())
     return D3DERR_INVALIDCALL;
-  const bool plain = target->Desc().Usage == 0 && target->Desc().Type == D3DRTYPE_SURFACE;
-  if (!target->IsRenderTarget() && !plain) return D3DERR_INVALIDCALL;
+  if (!target->IsRenderTarget() && !target->IsPlain()) return D3DERR_INVALIDCALL;
   const RECT area = rect ? *rect : FullRect(*target);
   if (!ValidRectIn(area, *target)) return D3DERR_INVALIDCALL;
   target->Pixels().FillColor(area, color);

@@ -35,6 +35,8 @@ class Surface final : public Resource<IDirect3DSurface9> {
   bool IsRenderTarget() const { return desc_.Usage & D3DUSAGE_RENDERTARGET; }
   bool IsDepthStencil() const { return desc_.Usage & D3DUSAGE_DEPTHSTENCIL; }
   bool IsLocked() const { return locked_; }
+  // A standalone surface without usage: what CreateOffscreenPlainSurface makes.
+  bool IsPlain() const { return desc_.Usage == 0 && !containerInterface_; }
   void SetLockable(bool lockable) { lockable_ = lockable; }
 
  protected:
