@@ -41,14 +41,22 @@ void SetKey(UINT vk, bool down) {
   vk &= 0xFF;
   if (down && !keyDown[vk]) keyToggled[vk] = !keyToggled[vk];
   keyDown[vk] = down;
-  // The generic modifier follows its left and right keys.
-  if (vk == VK_LSHIFT || vk == VK_RSHIFT) keyDown[VK_SHIFT] = keyDown[VK_LSHIFT] || keyDown[VK_RSHIFT] || down;
-  if (vk == VK_LCONTROL || vk == VK_RCONTROL) keyDown[VK_CONTROL] = down;
+}
+
+// A modifier is down when it or its left or right key is.
+bool IsDownLocked(UINT vk) {
+  vk &= 0xFF;
+  switch (vk) {
+    case VK_SHIFT: return keyDown[VK_SHIFT] || keyDown[VK_LSHIFT] || keyDown[VK_RSHIFT];
+    case VK_CONTROL: return keyDown[VK_CONTROL] || keyDown[VK_LCONTROL] || keyDown[VK_RCONTROL];
+    case VK_MENU: return keyDown[VK_MENU] || keyDown[VK_LMENU] || keyDown[VK_RMENU];
+    default: return keyDown[vk];
+  }
 }
 
 bool KeyIsDown(UINT vk) {
   std::lock_guard lock(keysMutex);
-  return keyDown[vk & 0xFF];
+  return IsDownLocked(vk);
 }
 
 bool MatchesFilter(const MSG& msg, HWND window, UINT filterMin, UINT filterMax) {
@@ -250,7 +258,7 @@ extern "C" LRESULT WINAPI DispatchMessageA(const MSG* msg) {
 extern "C" SHORT WINAPI GetKeyState(int virtualKey) {
   std::lock_guard lock(keysMutex);
   UINT vk = UINT(virtualKey) & 0xFF;
-  return static_cast<SHORT>((keyDown[vk] ? 0x8000 : 0) | (keyToggled[vk] ? 1 : 0));
+  return static_cast<SHORT>((IsDownLocked(vk) ? 0x8000 : 0) | (keyToggled[vk] ? 1 : 0));
 }
 
 namespace winsim {

@@ -129,7 +129,11 @@ extern "C" FARPROC WINAPI GetProcAddress(HMODULE module, LPCSTR procName) {
     return nullptr;
   }
   void* symbol = dlsym(module, procName);
-  if (!symbol) {
+  // dlsym also searches the module's dependencies; Windows gives only the module's own exports.
+  Dl_info info;
+  link_map* owner = nullptr;
+  if (!symbol || !dladdr1(symbol, &info, reinterpret_cast<void**>(&owner), RTLD_DL_LINKMAP) ||
+      static_cast<void*>(owner) != static_cast<void*>(module)) {
     SetLastError(ERROR_PROC_NOT_FOUND);
     return nullptr;
   }

@@ -3,7 +3,9 @@
 // are skipped so that a script can grow without breaking winsim.
 #include "resource_script.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <string>
 
 #include "desktop.h"
@@ -167,12 +169,10 @@ class Lexer {
   }
 
   long long ReadNumber() {
-    const char* begin = text_.data() + pos_;
     char* end = nullptr;
     std::string copy(text_.substr(pos_, 32));
     long long value = std::strtoll(copy.c_str(), &end, 0);
     pos_ += end - copy.c_str();
-    (void)begin;
     while (pos_ < text_.size() && (text_[pos_] == 'L' || text_[pos_] == 'l' ||
                                    text_[pos_] == 'U' || text_[pos_] == 'u'))
       ++pos_;

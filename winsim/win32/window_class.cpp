@@ -1,5 +1,6 @@
 // Window classes: the ones a program registers and the built-in ones (edit, button, static and
 // the dialog class "#32770"). Names are compared ignoring case.
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>

@@ -52,6 +52,8 @@ TEST(Modules, LibrariesAreFoundByNameAndGiveTheirFunctions) {
             reinterpret_cast<void*>(&GetTickCount));
   EXPECT_EQ(GetProcAddress(library, "NoSuchFunction"), nullptr);
   EXPECT_EQ(GetLastError(), DWORD(ERROR_PROC_NOT_FOUND));
+  // Only the module's own exports: malloc belongs to the C library winsim depends on.
+  EXPECT_EQ(GetProcAddress(library, "malloc"), nullptr);
   char name[4096];
   ASSERT_GT(GetModuleFileNameA(library, name, sizeof name), 0u);
   EXPECT_EQ(winsim::ToHostPath(name), path);
