@@ -17,6 +17,7 @@ struct ThreadQueue {
   std::mutex mutex;
   std::condition_variable posted;
   std::deque<MSG> messages;
+  uint64_t posts = 0;  // grows with every post, so a waiting GetMessageA sees news
   bool quit = false;
   int quitCode = 0;
 };
@@ -189,6 +190,7 @@ extern "C" BOOL WINAPI PostMessageA(HWND window, UINT message, WPARAM wParam, LP
   {
     std::lock_guard lock(queue->mutex);
     queue->messages.push_back(MakeMessage(window, message, wParam, lParam));
+    ++queue->posts;
   }
   queue->posted.notify_all();
   return TRUE;
@@ -200,6 +202,7 @@ extern "C" void WINAPI PostQuitMessage(int exitCode) {
     std::lock_guard lock(queue->mutex);
     queue->quit = true;
     queue->quitCode = exitCode;
+    ++queue->posts;
   }
   queue->posted.notify_all();
 }
@@ -222,10 +225,16 @@ extern "C" BOOL WINAPI GetMessageA(LPMSG msg, HWND window, UINT filterMin, UINT 
     return -1;
   }
   auto queue = QueueOf(GetCurrentThreadId());
-  while (!Retrieve(msg, window, filterMin, filterMax, true)) {
-    // Nothing to do: wait for another thread to post (as the real call blocks).
+  for (;;) {
+    uint64_t seen;
+    {
+      std::lock_guard lock(queue->mutex);
+      seen = queue->posts;
+    }
+    if (Retrieve(msg, window, filterMin, filterMax, true)) break;
+    // Nothing for this filter: wait for another thread to post (as the real call blocks).
     std::unique_lock lock(queue->mutex);
-    queue->posted.wait(lock, [&] { return !queue->messages.empty() || queue->quit; });
+    queue->posted.wait(lock, [&] { return queue->posts != seen; });
   }
   AfterRetrieve(msg, PM_REMOVE);
   return msg->message == WM_QUIT ? FALSE : TRUE;

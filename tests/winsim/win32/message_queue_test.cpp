@@ -1,5 +1,7 @@
 // The thread's message queue and WH_GETMESSAGE hooks: posting and taking messages, keyboard
 // translation, and hooks that see, change or null messages on their way to the windows.
+#include <thread>
+
 #include "desktop_fixture.h"
 
 namespace win32_test {
@@ -75,6 +77,20 @@ TEST_F(MessageQueue, GetMessageReturnsFalseForQuit) {
   EXPECT_FALSE(GetMessageA(&msg, nullptr, 0, 0));
   EXPECT_EQ(msg.message, UINT(WM_QUIT));
   EXPECT_EQ(msg.wParam, 3u);
+}
+
+TEST_F(MessageQueue, GetMessageWaitsForAMessageThatPassesItsFilter) {
+  HWND waited = MakeTopLevel("waited");
+  HWND other = MakeTopLevel("other");
+  PostMessageA(other, WM_USER, 0, 0);  // queued, but not for the filter
+  // Another thread posts to the window; the message lands in the window's thread's queue.
+  std::thread poster([waited] { PostMessageA(waited, WM_USER + 7, 1, 2); });
+  MSG msg{};
+  EXPECT_TRUE(GetMessageA(&msg, waited, 0, 0));
+  poster.join();
+  EXPECT_EQ(msg.hwnd, waited);
+  EXPECT_EQ(msg.message, UINT(WM_USER + 7));
+  EXPECT_TRUE(PeekMessageA(&msg, other, 0, 0, PM_REMOVE));
 }
 
 TEST_F(MessageQueue, TranslateMessageTurnsPrintableKeysIntoCharacters) {
