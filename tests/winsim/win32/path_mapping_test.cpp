@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "desktop_fixture.h"
@@ -20,10 +21,7 @@ class PathMapping : public ::testing::Test {
     // 影 (shadow) as a UTF-8 file name.
     std::ofstream(root + "/Effects/\xE5\xBD\xB1.fx") << "x";
   }
-  void TearDown() override {
-    std::string command = "rm -rf '" + root + "'";
-    EXPECT_EQ(system(command.c_str()), 0);
-  }
+  void TearDown() override { std::filesystem::remove_all(root); }
   std::string Windows(const std::string& hostPath) { return winsim::ToWindowsPath(hostPath); }
 
   std::string root;
