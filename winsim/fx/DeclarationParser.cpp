@@ -176,12 +176,12 @@ bool Parser::ParseAnnotation(std::vector<Annotation>& annotations) {
           "'" + variable.name + "': type '" + type.name + "' cannot be used in an annotation");
     return false;
   }
-  if (!At("=")) {
+  if (At(";")) {
     Error(variable.location, ErrorCode::MissingValue,
           "annotation '" + variable.name + "' has no value");
     return false;
   }
-  Next();
+  if (!Expect("=")) return false;
   if (!ParseInitializer(variable, true) || !Expect(";")) return false;
   for (const Annotation& other : annotations) {
     if (other.name == variable.name) {

@@ -110,7 +110,8 @@ struct StateValue {
   std::string name;
   std::string index;            // Variable: the subscript expression as written, or empty
   CompiledShader shader;
-  std::string text;             // the whole value as written (tokens joined by spaces)
+  std::string text;             // the value as written (tokens joined by spaces); for Assembly
+                                // only the text between the braces
 };
 
 // `State = value;` or `State[index] = value;` in a pass or a sampler_state block.

@@ -53,8 +53,8 @@ std::optional<Parser::Operand> Parser::ParseConditional(const ExpressionOptions&
   std::optional<Operand> condition = ParseBinary(1, options);
   if (!condition || !At("?")) return condition;
   const Location where = Here();
-  Next();
   if (!EnterNesting()) return std::nullopt;
+  Next();
   std::optional<Operand> whenTrue = ParseConditional(options);
   std::optional<Operand> whenFalse;
   if (whenTrue && Expect(":")) whenFalse = ParseConditional(options);
@@ -98,8 +98,8 @@ std::optional<Parser::Operand> Parser::ParseBinary(int minimumPrecedence,
 std::optional<Parser::Operand> Parser::ParseUnary(const ExpressionOptions& options) {
   const Location where = Here();
   if (At("-") || At("+") || At("!") || At("~")) {
-    const std::string op = Next().text;
     if (!EnterNesting()) return std::nullopt;
+    const std::string op = Next().text;
     std::optional<Operand> operand = ParseUnary(options);
     LeaveNesting();
     if (!operand) return std::nullopt;
@@ -262,8 +262,9 @@ std::optional<Parser::Operand> Parser::ParsePostfix(Operand operand,
     }
     if (At(".") && Peek(1).kind == TokenKind::Identifier) {
       Next();
+      const Location memberWhere = Here();
       const std::string member = Next().text;
-      operand = Evaluate(where, {&operand}, [&member](const std::vector<ConstantValue>& v) {
+      operand = Evaluate(memberWhere, {&operand}, [&member](const std::vector<ConstantValue>& v) {
         return SelectMember(v[0], member);
       });
       continue;

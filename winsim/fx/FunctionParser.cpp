@@ -111,6 +111,7 @@ bool Parser::ParseBody(std::string& body) {
         if (open.size() >= static_cast<std::size_t>(ParserLimits::kMaxNesting)) {
           Error(LocationOf(token), ErrorCode::NestingTooDeep,
                 "nesting deeper than " + std::to_string(ParserLimits::kMaxNesting) + " levels");
+          stopped_ = true;
           return false;
         }
         open.push_back(c == '{' ? '}' : (c == '(' ? ')' : ']'));

@@ -19,7 +19,6 @@ Parser::Parser(const TokenList& tokens, bool rowMajorByDefault)
   }
   if (significant_.empty() || tokens_.tokens[significant_.back()].kind != TokenKind::End) {
     // Token lists always end with End; this keeps Peek() safe if one does not.
-    static const Token end;
     significant_.push_back(tokens_.tokens.size());
   }
 }
@@ -167,8 +166,10 @@ void Parser::RecoverDeclaration() {
 
 bool Parser::EnterNesting() {
   if (nesting_ >= ParserLimits::kMaxNesting) {
+    // Recovering from here would report every closing bracket; one error is enough.
     Error(Here(), ErrorCode::NestingTooDeep,
           "nesting deeper than " + std::to_string(ParserLimits::kMaxNesting) + " levels");
+    stopped_ = true;
     return false;
   }
   ++nesting_;

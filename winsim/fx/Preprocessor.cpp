@@ -42,7 +42,7 @@ struct Session {
   std::string lastIncludeName;
   unsigned expandedTokens = 0;
   // Lines that hold #define text, per file: tokens placed there came out of a macro.
-  std::map<std::string, std::set<unsigned>> definitionLines;
+  mutable std::map<std::string, std::set<unsigned>> definitionLines;
   // Where the macro being expanded was used in the source text.
   std::string invocationFile;
   unsigned invocationLine = 0;
@@ -51,6 +51,11 @@ struct Session {
   bool IsDefinitionLine(const std::string& file, unsigned line) const {
     auto found = definitionLines.find(file);
     return found != definitionLines.end() && found->second.count(line) != 0;
+  }
+
+  // The (possibly still empty) set for file; it stays valid as definitions are added.
+  const std::set<unsigned>* DefinitionLinesOf(const std::string& file) const {
+    return &definitionLines[file];
   }
   std::vector<Diagnostic> errors;
   std::optional<std::string> errorDirectiveText;
@@ -276,11 +281,18 @@ class Hooks : public wave::context_policies::default_preprocessing_hooks {
 
   template <typename ContextT>
   [[noreturn]] void StopWith(ContextT const& ctx, ErrorCode code, std::string message) {
-    const auto& position = ctx.get_main_pos();
-    session->AddError(Location{FileName(position.get_file().c_str(), session->mainPath),
-                               static_cast<int>(position.get_line()),
-                               static_cast<int>(position.get_column())},
-                      code, std::move(message));
+    Location where;
+    if (session->invocationLine != 0) {
+      where = Location{FileName(session->invocationFile, session->mainPath),
+                       static_cast<int>(session->invocationLine),
+                       static_cast<int>(session->invocationColumn)};
+    } else {
+      const auto& position = ctx.get_main_pos();
+      where = Location{FileName(position.get_file().c_str(), session->mainPath),
+                       static_cast<int>(position.get_line()),
+                       static_cast<int>(position.get_column())};
+    }
+    session->AddError(std::move(where), code, std::move(message));
     throw StopPreprocessing();
   }
 };
@@ -350,6 +362,17 @@ class TokenCollector {
       kind = !hex && text.find_first_of(".eE") != std::string::npos ? TokenKind::Float
                                                                     : TokenKind::Integer;
     }
+    // A half literal such as 0.5h reaches us as "0.5" and "h".
+    if (kind == TokenKind::Identifier && (token.get_value() == "h" || token.get_value() == "H") &&
+        !list_.tokens.empty() && list_.tokens.back().kind == TokenKind::Float) {
+      Token suffix = Convert(token, kind);
+      Token& number = list_.tokens.back();
+      if (suffix.file == number.file && suffix.line == number.line &&
+          suffix.column == number.column + number.text.size()) {
+        number.text += suffix.text;
+        return;
+      }
+    }
     list_.tokens.push_back(Convert(token, kind));
   }
 
@@ -363,6 +386,7 @@ class TokenCollector {
       end.column = list_.tokens.back().column +
                    static_cast<std::uint32_t>(list_.tokens.back().text.size());
     } else {
+      if (list_.files.empty()) list_.files.push_back(session_.mainPath);
       end.line = 1;
       end.column = 1;
     }
@@ -386,37 +410,42 @@ class TokenCollector {
     Token result;
     result.kind = kind;
     result.text = token.get_value().c_str();
-    // Text from a macro is placed where the macro was used, as the compiler reports it.
     const auto& position = token.get_position();
-    std::string file = position.get_file().c_str();
-    unsigned line = static_cast<unsigned>(position.get_line());
-    unsigned column = static_cast<unsigned>(position.get_column());
-    if (session_.IsDefinitionLine(file, line)) {
-      file = session_.invocationFile;
-      line = session_.invocationLine;
-      column = session_.invocationColumn;
-    }
-    if (file != lastFile_ || list_.files.empty()) {
-      lastFile_ = file;
-      const std::string name = FileName(file, session_.mainPath);
-      auto found = fileIndex_.find(name);
-      if (found == fileIndex_.end()) {
-        found = fileIndex_.emplace(name, static_cast<std::uint32_t>(list_.files.size())).first;
-        list_.files.push_back(name);
-      }
-      lastIndex_ = found->second;
+    if (position.get_file() != lastWaveFile_) {
+      // Looked up once per change of file, not per token.
+      lastWaveFile_ = position.get_file();
+      const std::string file = lastWaveFile_.c_str();
+      lastIndex_ = IndexOf(file);
+      lastDefinitionLines_ = session_.DefinitionLinesOf(file);
     }
     result.file = lastIndex_;
-    result.line = line;
-    result.column = column;
+    result.line = static_cast<std::uint32_t>(position.get_line());
+    result.column = static_cast<std::uint32_t>(position.get_column());
+    // Text from a macro is placed where the macro was used, as the compiler reports it.
+    if (lastDefinitionLines_ != nullptr && lastDefinitionLines_->count(result.line) != 0) {
+      result.file = IndexOf(session_.invocationFile);
+      result.line = session_.invocationLine;
+      result.column = session_.invocationColumn;
+    }
     return result;
+  }
+
+  std::uint32_t IndexOf(const std::string& waveName) {
+    const std::string name = FileName(waveName, session_.mainPath);
+    auto found = fileIndex_.find(name);
+    if (found == fileIndex_.end()) {
+      found = fileIndex_.emplace(name, static_cast<std::uint32_t>(list_.files.size())).first;
+      list_.files.push_back(name);
+    }
+    return found->second;
   }
 
   TokenList& list_;
   const Session& session_;
   std::map<std::string, std::uint32_t> fileIndex_;
-  std::string lastFile_;
+  WaveToken::string_type lastWaveFile_;
   std::uint32_t lastIndex_ = 0;
+  const std::set<unsigned>* lastDefinitionLines_ = nullptr;
   bool inPragma_ = false;
   std::vector<std::string> pragmaWords_;
   Token pragmaToken_;
@@ -441,9 +470,14 @@ void ReportWaveError(Session& session, const wave::preprocess_exception& e) {
                            std::to_string(PreprocessorLimits::kMaxIncludeDepth) +
                            " levels deep (recursive #include?)");
       return;
-    default:
-      session.AddError(location, ErrorCode::PreprocessorError, e.description());
+    default: {
+      std::string text = e.description();
+      for (const char* prefix : {"error: ", "warning: ", "fatal error: "}) {
+        if (text.rfind(prefix, 0) == 0) text.erase(0, std::char_traits<char>::length(prefix));
+      }
+      session.AddError(location, ErrorCode::PreprocessorError, text);
       return;
+    }
   }
 }
 
@@ -515,8 +549,11 @@ PreprocessResult Preprocess(const std::string& path, const std::string& text,
         }
         finished = true;
       } catch (const wave::preprocess_exception& e) {
-        const auto severity = e.get_severity();
-        if (severity != wave::util::severity_remark && severity != wave::util::severity_warning) {
+        // Wave calls some real mistakes warnings (too few macro arguments) and stops after
+        // them all the same; only a macro redefined is passed over, as the compiler does.
+        const auto code = e.get_errorcode();
+        if (e.get_severity() != wave::util::severity_remark &&
+            code != wave::preprocess_exception::macro_redefinition) {
           ReportWaveError(session, e);
         }
         if (!e.is_recoverable() || session.errors.size() >= PreprocessorLimits::kMaxErrors) break;

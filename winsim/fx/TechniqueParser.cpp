@@ -189,7 +189,7 @@ bool Parser::ParseStateValue(StateValue& value, const std::string& stateName) {
       value.kind = StateValueKind::Expression;
     }
   }
-  value.text = TextBetween(start, position_);
+  if (value.kind != StateValueKind::Assembly) value.text = TextBetween(start, position_);
   return true;
 }
 
