@@ -77,8 +77,11 @@ INSTANTIATE_TEST_SUITE_P(
              "#define O (\n#define C )\nfloat a = " + Repeat("O ", 10000) + "1" +
                  Repeat(" C", 10000) + ";",
              {}, "test.fx(3,267): " + kNesting},
-        Case{"OneMegabyteLineOfOperators", "float a = " + Repeat("1+", 1 << 19) + ";", {},
-             "test.fx(1,1048587): error X3000: syntax error: unexpected token ';'\n"},
+        // Long flat expressions are parsed in a loop, not by recursion.
+        Case{"LongLineOfOperators", "float a = " + Repeat("1+", 1 << 15) + ";", {},
+             "test.fx(1,65547): error X3000: syntax error: unexpected token ';'\n"},
+        Case{"OneMegabyteName", "float " + std::string(1 << 20, 'n') + " = 1 1;", {},
+             "test.fx(1,1048588): error X3000: syntax error: unexpected integer constant\n"},
         Case{"OneMegabyteString", "string s = \"" + std::string(1 << 20, 'x') + "\" 1;", {},
              "test.fx(1,1048591): error X3000: syntax error: unexpected integer constant\n"}),
     [](const auto& info) { return info.param.name; });
