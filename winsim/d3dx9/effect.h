@@ -1,0 +1,204 @@
+// winsim's ID3DXEffect, built from an effect model. Handles are pointers to the effect's records;
+// wherever a handle is expected, a name works too. The methods are split over effect.cpp
+// (records, handles, descriptions), effect_values.cpp (parameter values) and
+// effect_passes.cpp (techniques, passes and the device trace).
+#pragma once
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "d3dx9/effect_model.h"
+#include "d3dx9/interfaces.h"
+
+namespace winsim::d3dx9 {
+
+// One parameter, array element, struct member or annotation.
+struct ParameterRecord {
+  uint32_t tag = 0;  // first, so that a name inside a record never sits at a record's address
+  std::string name;
+  std::string semantic;
+  D3DXPARAMETER_CLASS parameterClass = D3DXPC_SCALAR;
+  D3DXPARAMETER_TYPE type = D3DXPT_FLOAT;
+  UINT rows = 1, columns = 1, elements = 0;
+  DWORD flags = 0;
+  UINT bytes = 0;        // what D3DXPARAMETER_DESC::Bytes reports
+  // The value, inside the storage of the record's top-level parameter: numeric bytes, or one
+  // string or object slot for records without elements.
+  BYTE* data = nullptr;
+  std::string* text = nullptr;
+  IUnknown** object = nullptr;  // referenced while set
+  std::vector<ParameterRecord*> elementRecords, members, annotations;
+
+  bool Numeric() const { return type == D3DXPT_BOOL || type == D3DXPT_INT || type == D3DXPT_FLOAT; }
+};
+
+struct PassRecord {
+  uint32_t tag = 0;
+  std::string name;
+  std::vector<ParameterRecord*> annotations;
+};
+
+struct TechniqueRecord {
+  uint32_t tag = 0;
+  std::string name;
+  std::vector<ParameterRecord*> annotations;
+  std::vector<PassRecord*> passes;
+};
+
+struct FunctionRecord {
+  uint32_t tag = 0;
+  std::string name;
+  std::vector<ParameterRecord*> annotations;
+};
+
+class Effect final : public com::ComObject<ID3DXEffect> {
+ public:
+  Effect(IDirect3DDevice9* device, const model::Effect& effect, ID3DXEffectPool* pool);
+  ~Effect() override;
+
+  // ---- ID3DXBaseEffect ----
+  HRESULT STDMETHODCALLTYPE GetDesc(D3DXEFFECT_DESC* desc) override;
+  HRESULT STDMETHODCALLTYPE GetParameterDesc(D3DXHANDLE parameter, D3DXPARAMETER_DESC* desc) override;
+  HRESULT STDMETHODCALLTYPE GetTechniqueDesc(D3DXHANDLE technique, D3DXTECHNIQUE_DESC* desc) override;
+  HRESULT STDMETHODCALLTYPE GetPassDesc(D3DXHANDLE pass, D3DXPASS_DESC* desc) override;
+  HRESULT STDMETHODCALLTYPE GetFunctionDesc(D3DXHANDLE function, D3DXFUNCTION_DESC* desc) override;
+  D3DXHANDLE STDMETHODCALLTYPE GetParameter(D3DXHANDLE parent, UINT index) override;
+  D3DXHANDLE STDMETHODCALLTYPE GetParameterByName(D3DXHANDLE parent, LPCSTR name) override;
+  D3DXHANDLE STDMETHODCALLTYPE GetParameterBySemantic(D3DXHANDLE parent, LPCSTR semantic) override;
+  D3DXHANDLE STDMETHODCALLTYPE GetParameterElement(D3DXHANDLE parameter, UINT index) override;
+  D3DXHANDLE STDMETHODCALLTYPE GetTechnique(UINT index) override;
+  D3DXHANDLE STDMETHODCALLTYPE GetTechniqueByName(LPCSTR name) override;
+  D3DXHANDLE STDMETHODCALLTYPE GetPass(D3DXHANDLE technique, UINT index) override;
+  D3DXHANDLE STDMETHODCALLTYPE GetPassByName(D3DXHANDLE technique, LPCSTR name) override;
+  D3DXHANDLE STDMETHODCALLTYPE GetFunction(UINT index) override;
+  D3DXHANDLE STDMETHODCALLTYPE GetFunctionByName(LPCSTR name) override;
+  D3DXHANDLE STDMETHODCALLTYPE GetAnnotation(D3DXHANDLE object, UINT index) override;
+  D3DXHANDLE STDMETHODCALLTYPE GetAnnotationByName(D3DXHANDLE object, LPCSTR name) override;
+  HRESULT STDMETHODCALLTYPE SetValue(D3DXHANDLE parameter, LPCVOID data, UINT bytes) override;
+  HRESULT STDMETHODCALLTYPE GetValue(D3DXHANDLE parameter, LPVOID data, UINT bytes) override;
+  HRESULT STDMETHODCALLTYPE SetBool(D3DXHANDLE parameter, BOOL value) override;
+  HRESULT STDMETHODCALLTYPE GetBool(D3DXHANDLE parameter, BOOL* value) override;
+  HRESULT STDMETHODCALLTYPE SetBoolArray(D3DXHANDLE parameter, const BOOL* values, UINT count) override;
+  HRESULT STDMETHODCALLTYPE GetBoolArray(D3DXHANDLE parameter, BOOL* values, UINT count) override;
+  HRESULT STDMETHODCALLTYPE SetInt(D3DXHANDLE parameter, INT value) override;
+  HRESULT STDMETHODCALLTYPE GetInt(D3DXHANDLE parameter, INT* value) override;
+  HRESULT STDMETHODCALLTYPE SetIntArray(D3DXHANDLE parameter, const INT* values, UINT count) override;
+  HRESULT STDMETHODCALLTYPE GetIntArray(D3DXHANDLE parameter, INT* values, UINT count) override;
+  HRESULT STDMETHODCALLTYPE SetFloat(D3DXHANDLE parameter, FLOAT value) override;
+  HRESULT STDMETHODCALLTYPE GetFloat(D3DXHANDLE parameter, FLOAT* value) override;
+  HRESULT STDMETHODCALLTYPE SetFloatArray(D3DXHANDLE parameter, const FLOAT* values, UINT count) override;
+  HRESULT STDMETHODCALLTYPE GetFloatArray(D3DXHANDLE parameter, FLOAT* values, UINT count) override;
+  HRESULT STDMETHODCALLTYPE SetVector(D3DXHANDLE parameter, const D3DXVECTOR4* vector) override;
+  HRESULT STDMETHODCALLTYPE GetVector(D3DXHANDLE parameter, D3DXVECTOR4* vector) override;
+  HRESULT STDMETHODCALLTYPE SetVectorArray(D3DXHANDLE parameter, const D3DXVECTOR4* vectors, UINT count) override;
+  HRESULT STDMETHODCALLTYPE GetVectorArray(D3DXHANDLE parameter, D3DXVECTOR4* vectors, UINT count) override;
+  HRESULT STDMETHODCALLTYPE SetMatrix(D3DXHANDLE parameter, const D3DXMATRIX* matrix) override;
+  HRESULT STDMETHODCALLTYPE GetMatrix(D3DXHANDLE parameter, D3DXMATRIX* matrix) override;
+  HRESULT STDMETHODCALLTYPE SetMatrixArray(D3DXHANDLE parameter, const D3DXMATRIX* matrices, UINT count) override;
+  HRESULT STDMETHODCALLTYPE GetMatrixArray(D3DXHANDLE parameter, D3DXMATRIX* matrices, UINT count) override;
+  HRESULT STDMETHODCALLTYPE SetMatrixPointerArray(D3DXHANDLE parameter, const D3DXMATRIX** matrices,
+                                                  UINT count) override;
+  HRESULT STDMETHODCALLTYPE GetMatrixPointerArray(D3DXHANDLE parameter, D3DXMATRIX** matrices, UINT count) override;
+  HRESULT STDMETHODCALLTYPE SetMatrixTranspose(D3DXHANDLE parameter, const D3DXMATRIX* matrix) override;
+  HRESULT STDMETHODCALLTYPE GetMatrixTranspose(D3DXHANDLE parameter, D3DXMATRIX* matrix) override;
+  HRESULT STDMETHODCALLTYPE SetMatrixTransposeArray(D3DXHANDLE parameter, const D3DXMATRIX* matrices,
+                                                    UINT count) override;
+  HRESULT STDMETHODCALLTYPE GetMatrixTransposeArray(D3DXHANDLE parameter, D3DXMATRIX* matrices, UINT count) override;
+  HRESULT STDMETHODCALLTYPE SetMatrixTransposePointerArray(D3DXHANDLE parameter, const D3DXMATRIX** matrices,
+                                                           UINT count) override;
+  HRESULT STDMETHODCALLTYPE GetMatrixTransposePointerArray(D3DXHANDLE parameter, D3DXMATRIX** matrices,
+                                                           UINT count) override;
+  HRESULT STDMETHODCALLTYPE SetString(D3DXHANDLE parameter, LPCSTR text) override;
+  HRESULT STDMETHODCALLTYPE GetString(D3DXHANDLE parameter, LPCSTR* text) override;
+  HRESULT STDMETHODCALLTYPE SetTexture(D3DXHANDLE parameter, LPDIRECT3DBASETEXTURE9 texture) override;
+  HRESULT STDMETHODCALLTYPE GetTexture(D3DXHANDLE parameter, LPDIRECT3DBASETEXTURE9* texture) override;
+  HRESULT STDMETHODCALLTYPE GetPixelShader(D3DXHANDLE parameter, LPDIRECT3DPIXELSHADER9* shader) override;
+  HRESULT STDMETHODCALLTYPE GetVertexShader(D3DXHANDLE parameter, LPDIRECT3DVERTEXSHADER9* shader) override;
+  HRESULT STDMETHODCALLTYPE SetArrayRange(D3DXHANDLE parameter, UINT start, UINT end) override;
+
+  // ---- ID3DXEffect ----
+  HRESULT STDMETHODCALLTYPE GetPool(LPD3DXEFFECTPOOL* pool) override;
+  HRESULT STDMETHODCALLTYPE SetTechnique(D3DXHANDLE technique) override;
+  D3DXHANDLE STDMETHODCALLTYPE GetCurrentTechnique() override;
+  HRESULT STDMETHODCALLTYPE ValidateTechnique(D3DXHANDLE technique) override;
+  HRESULT STDMETHODCALLTYPE FindNextValidTechnique(D3DXHANDLE technique, D3DXHANDLE* next) override;
+  BOOL STDMETHODCALLTYPE IsParameterUsed(D3DXHANDLE parameter, D3DXHANDLE technique) override;
+  HRESULT STDMETHODCALLTYPE Begin(UINT* passes, DWORD flags) override;
+  HRESULT STDMETHODCALLTYPE BeginPass(UINT pass) override;
+  HRESULT STDMETHODCALLTYPE CommitChanges() override;
+  HRESULT STDMETHODCALLTYPE EndPass() override;
+  HRESULT STDMETHODCALLTYPE End() override;
+  HRESULT STDMETHODCALLTYPE GetDevice(LPDIRECT3DDEVICE9* device) override;
+  HRESULT STDMETHODCALLTYPE OnLostDevice() override;
+  HRESULT STDMETHODCALLTYPE OnResetDevice() override;
+  HRESULT STDMETHODCALLTYPE SetStateManager(LPD3DXEFFECTSTATEMANAGER manager) override;
+  HRESULT STDMETHODCALLTYPE GetStateManager(LPD3DXEFFECTSTATEMANAGER* manager) override;
+  HRESULT STDMETHODCALLTYPE BeginParameterBlock() override;
+  D3DXHANDLE STDMETHODCALLTYPE EndParameterBlock() override;
+  HRESULT STDMETHODCALLTYPE ApplyParameterBlock(D3DXHANDLE block) override;
+  HRESULT STDMETHODCALLTYPE DeleteParameterBlock(D3DXHANDLE block) override;
+  HRESULT STDMETHODCALLTYPE CloneEffect(LPDIRECT3DDEVICE9 device, LPD3DXEFFECT* effect) override;
+  HRESULT STDMETHODCALLTYPE SetRawValue(D3DXHANDLE parameter, LPCVOID data, UINT offset, UINT bytes) override;
+
+  const std::string& Name() const { return name_; }
+
+ protected:
+  const char* InterfaceName() const override { return "ID3DXEffect"; }
+  std::string Details() const override { return name_; }
+
+ private:
+  enum class Kind { Parameter, Technique, Pass, Function };
+
+  // The values of one top-level parameter or annotation and everything below it.
+  struct Storage {
+    std::vector<BYTE> bytes;
+    std::vector<std::string> texts;
+    std::vector<IUnknown*> objects;
+  };
+  struct Cursor {
+    BYTE* data;
+    std::string* text;
+    IUnknown** object;
+  };
+  ParameterRecord* Build(const model::Parameter& shape, bool annotation);
+  ParameterRecord* Make(const model::Parameter& shape, UINT elements, bool annotation, Cursor& cursor);
+  std::vector<ParameterRecord*> BuildAnnotations(const std::vector<model::Parameter>& annotations);
+  void Register(const void* record, Kind kind) { handles_[record] = kind; }
+  bool Is(D3DXHANDLE handle, Kind kind) const;
+
+  // A handle of the kind, or a name that finds one; null otherwise.
+  ParameterRecord* FindParameter(D3DXHANDLE handle) const;
+  ParameterRecord* FindParameterPath(const std::vector<ParameterRecord*>& scope, const char* path) const;
+  TechniqueRecord* FindTechnique(D3DXHANDLE handle) const;
+  PassRecord* FindPass(D3DXHANDLE handle) const { return Is(handle, Kind::Pass) ? (PassRecord*)handle : nullptr; }
+  const std::vector<ParameterRecord*>* AnnotationsOf(D3DXHANDLE object) const;
+  std::string PassDescription(const PassRecord* pass) const;
+
+  IDirect3DDevice9* device_;
+  ID3DXEffectPool* pool_;
+  std::string name_;
+  std::string creator_;
+  std::deque<Storage> storage_;
+  std::deque<ParameterRecord> parameterStore_;
+  std::deque<TechniqueRecord> techniqueStore_;
+  std::deque<PassRecord> passStore_;
+  std::deque<FunctionRecord> functionStore_;
+  std::vector<ParameterRecord*> parameters_;
+  std::vector<TechniqueRecord*> techniques_;
+  std::vector<FunctionRecord*> functions_;
+  std::unordered_map<const void*, Kind> handles_;
+  TechniqueRecord* current_ = nullptr;
+  bool begun_ = false;
+  UINT beginPasses_ = 0;
+  PassRecord* activePass_ = nullptr;
+  ID3DXEffectStateManager* stateManager_ = nullptr;
+};
+
+// Creates an effect from its model on `device`; `pool` may be null.
+HRESULT CreateEffect(IDirect3DDevice9* device, const model::Effect& effect, ID3DXEffectPool* pool,
+                     ID3DXEffect** result);
+
+}  // namespace winsim::d3dx9

@@ -1,0 +1,45 @@
+// D3DX9 shader helpers: handles, profiles of a device and the version of a shader function.
+#pragma once
+
+#include "d3dx9core.h"
+
+typedef const char* D3DXHANDLE;
+typedef D3DXHANDLE* LPD3DXHANDLE;
+
+extern "C" {
+LPCSTR WINAPI D3DXGetVertexShaderProfile(LPDIRECT3DDEVICE9 pDevice);
+LPCSTR WINAPI D3DXGetPixelShaderProfile(LPDIRECT3DDEVICE9 pDevice);
+DWORD WINAPI D3DXGetShaderVersion(const DWORD* pFunction);
+}
+
+typedef struct _D3DXMACRO {
+  LPCSTR Name;
+  LPCSTR Definition;
+} D3DXMACRO, *LPD3DXMACRO;
+
+typedef enum _D3DXINCLUDE_TYPE {
+  D3DXINC_LOCAL,
+  D3DXINC_SYSTEM,
+  D3DXINC_FORCE_DWORD = 0x7fffffff
+} D3DXINCLUDE_TYPE;
+
+struct ID3DXInclude {
+  STDMETHOD(Open)(D3DXINCLUDE_TYPE IncludeType, LPCSTR pFileName, LPCVOID pParentData, LPCVOID* ppData,
+                  UINT* pBytes) PURE;
+  STDMETHOD(Close)(LPCVOID pData) PURE;
+  virtual ~ID3DXInclude() = default;
+};
+typedef ID3DXInclude* LPD3DXINCLUDE;
+
+#define D3DXSHADER_DEBUG (1 << 0)
+#define D3DXSHADER_SKIPVALIDATION (1 << 1)
+#define D3DXSHADER_SKIPOPTIMIZATION (1 << 2)
+#define D3DXSHADER_PACKMATRIX_ROWMAJOR (1 << 3)
+#define D3DXSHADER_PACKMATRIX_COLUMNMAJOR (1 << 4)
+#define D3DXSHADER_PARTIALPRECISION (1 << 5)
+#define D3DXSHADER_NO_PRESHADER (1 << 8)
+#define D3DXSHADER_AVOID_FLOW_CONTROL (1 << 9)
+#define D3DXSHADER_PREFER_FLOW_CONTROL (1 << 10)
+#define D3DXSHADER_ENABLE_BACKWARDS_COMPATIBILITY (1 << 12)
+#define D3DXSHADER_IEEE_STRICTNESS (1 << 13)
+#define D3DXSHADER_USE_LEGACY_D3DX9_31_DLL (1 << 16)
