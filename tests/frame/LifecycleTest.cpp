@@ -7,6 +7,7 @@
 #include "FakeHost.h"
 #include "HostWindowFixture.h"
 #include "TestDevice.h"
+#include "platform/ComPtr.h"
 
 extern "C" {
 int Initialize(IDirect3DDevice9* device);
@@ -57,9 +58,32 @@ class LifecycleTest : public HostWindowTest {
     cleanedUp_ = true;
   }
 
+  // What the host binds before it draws: a vertex format, a vertex and an index buffer.
+  void BindGeometry() {
+    IDirect3DDevice9* device = device_.device;
+    ASSERT_EQ(device->CreateVertexBuffer(4 * 12, 0, D3DFVF_XYZ, D3DPOOL_MANAGED, vertices_.ReleaseAndGetAddressOf(), nullptr), D3D_OK);
+    ASSERT_EQ(device->CreateIndexBuffer(12 * 2, 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, indices_.ReleaseAndGetAddressOf(), nullptr), D3D_OK);
+    device->SetFVF(D3DFVF_XYZ);
+    device->SetStreamSource(0, vertices_.Get(), 0, 12);
+    device->SetIndices(indices_.Get());
+  }
+
+  void UnbindGeometry() {
+    device_.device->SetStreamSource(0, nullptr, 0, 0);
+    device_.device->SetIndices(nullptr);
+    vertices_.Reset();
+    indices_.Reset();
+  }
+
+  static int CountDraws(const std::vector<std::string>& trace) {
+    return static_cast<int>(std::count_if(trace.begin(), trace.end(), [](const std::string& line) {
+      return line.rfind("DrawPrimitive ", 0) == 0 || line.rfind("DrawIndexedPrimitive ", 0) == 0;
+    }));
+  }
+
   static bool HasAuxTarget() {
     for (const std::string& object : winsim::LiveObjects())
-      if (object.find("IDirect3DSurface9 16x16") != std::string::npos) return true;
+      if (object.rfind("IDirect3DSurface9 ", 0) == 0 && object.find(" 16x16 ") != std::string::npos) return true;
     return false;
   }
 
@@ -67,6 +91,8 @@ class LifecycleTest : public HostWindowTest {
   ID3DXEffect* hostEffect_ = nullptr;
   std::vector<std::string> hostObjects_;
   bool cleanedUp_ = false;
+  ComPtr<IDirect3DVertexBuffer9> vertices_;
+  ComPtr<IDirect3DIndexBuffer9> indices_;
 };
 
 TEST_F(LifecycleTest, StartUpLogsBannerAndDeviceAndCleanupUndoesEverything) {
@@ -198,6 +224,7 @@ TEST_F(LifecycleTest, SameErrorManyTimesInAFrameShowsOneBox) {
 TEST_F(LifecycleTest, DrawsGoThroughUnchanged) {
   AddHostMenuBar("English(&E)");
   ASSERT_EQ(Start(), 0);
+  BindGeometry();
   winsim::SetTraceEnabled(true);
   winsim::TakeTrace();
   OnBeginScene(device_.device);
@@ -206,12 +233,8 @@ TEST_F(LifecycleTest, DrawsGoThroughUnchanged) {
   EXPECT_EQ(OnDrawIndexedPrimitive(device_.device, D3DPT_TRIANGLELIST, 0, 0, 4, 0, 2), 0);
   EXPECT_EQ(OnDrawIndexedPrimitive(device_.device, D3DPT_TRIANGLELIST, 0, 0, 4, 6, 2), 0);
   OnEndScene(device_.device);
-  const std::vector<std::string> trace = winsim::TakeTrace();
+  EXPECT_EQ(CountDraws(winsim::TakeTrace()), 3);
   winsim::SetTraceEnabled(false);
-  const auto draws = std::count_if(trace.begin(), trace.end(), [](const std::string& line) {
-    return line.find("DrawPrimitive") != std::string::npos || line.find("DrawIndexedPrimitive") != std::string::npos;
-  });
-  EXPECT_EQ(draws, 3);
   EXPECT_EQ(TheFakeHost().lightMatrixFetches, 1);  // once per frame
   EXPECT_EQ(TheFakeHost().repeatCountReads, 1);    // until it said 0
   EXPECT_EQ(TheFakeHost().lastRequestedRepeats, -1);  // no offscreen targets: never asked
@@ -220,22 +243,27 @@ TEST_F(LifecycleTest, DrawsGoThroughUnchanged) {
   OnDrawIndexedPrimitive(device_.device, D3DPT_TRIANGLELIST, 0, 0, 4, 0, 2);
   EXPECT_EQ(TheFakeHost().lightMatrixFetches, 2);
   OnEndScene(device_.device);
+  UnbindGeometry();
 }
 
 TEST_F(LifecycleTest, NonIndexedDrawsOfEarlierRepetitionsAreDropped) {
   AddHostMenuBar("English(&E)");
   ASSERT_EQ(Start(), 0);
+  BindGeometry();
   winsim::SetTraceEnabled(true);
   OnBeginScene(device_.device);
   winsim::TakeTrace();
   TheFakeHost().renderRepeatCount = 1;  // one more repetition comes after this one
   OnDrawPrimitive(device_.device, D3DPT_TRIANGLELIST, 0, 2);
-  EXPECT_TRUE(winsim::TakeTrace().empty());
+  EXPECT_EQ(CountDraws(winsim::TakeTrace()), 0);
+  OnDrawIndexedPrimitive(device_.device, D3DPT_TRIANGLELIST, 0, 0, 4, 0, 2);  // not dropped for that alone
+  EXPECT_EQ(CountDraws(winsim::TakeTrace()), 1);
   TheFakeHost().renderRepeatCount = 0;
   OnDrawPrimitive(device_.device, D3DPT_TRIANGLELIST, 0, 2);
-  EXPECT_FALSE(winsim::TakeTrace().empty());
+  EXPECT_EQ(CountDraws(winsim::TakeTrace()), 1);
   winsim::SetTraceEnabled(false);
   OnEndScene(device_.device);
+  UnbindGeometry();
 }
 
 TEST_F(LifecycleTest, FrameStartFollowsTheDrawnWindow) {
