@@ -47,6 +47,22 @@ UINT DescribedBytes(const model::Parameter& p, UINT elements) {
   return one * (elements ? elements : 1);
 }
 
+// The initial bytes of a parameter: its own value, or for a struct without one its members'
+// values, repeated for every element; padded with zeros to the parameter's size.
+std::vector<BYTE> InitialValue(const model::Parameter& p) {
+  std::vector<BYTE> bytes = p.value;
+  if (bytes.empty() && p.parameterClass == D3DXPC_STRUCT) {
+    std::vector<BYTE> one;
+    for (const model::Parameter& member : p.members) {
+      const std::vector<BYTE> part = InitialValue(member);
+      one.insert(one.end(), part.begin(), part.end());
+    }
+    for (UINT i = 0; i < (p.elements ? p.elements : 1); ++i) bytes.insert(bytes.end(), one.begin(), one.end());
+  }
+  bytes.resize(NumericBytes(p), 0);
+  return bytes;
+}
+
 // The identifier at the start of `path` and where it ends.
 std::string Identifier(const char*& path) {
   const char* start = path;
@@ -106,9 +122,7 @@ Effect::~Effect() {
 
 ParameterRecord* Effect::Build(const model::Parameter& shape, bool annotation) {
   Storage& storage = storage_.emplace_back();
-  storage.bytes.assign(NumericBytes(shape), 0);
-  if (!shape.value.empty() && !storage.bytes.empty())
-    std::memcpy(storage.bytes.data(), shape.value.data(), std::min(shape.value.size(), storage.bytes.size()));
+  storage.bytes = InitialValue(shape);
   storage.texts.assign(SlotCount(shape, true), std::string());
   for (size_t i = 0; i < storage.texts.size() && i < shape.strings.size(); ++i) storage.texts[i] = shape.strings[i];
   storage.objects.assign(SlotCount(shape, false), nullptr);

@@ -9,7 +9,7 @@
 // - Values: bool, int and float parameters hold 4 bytes per component in `value`, in the order
 //   GetValue returns them: a D3DXPC_MATRIX_ROWS matrix row by row, a D3DXPC_MATRIX_COLUMNS one
 //   column by column, arrays element after element, structs member after member. A shorter
-//   `value` is padded with zeros. Strings hold one text per element in `strings`. Textures,
+//   `value` is padded with zeros; a struct with an empty `value` takes its members' values. Strings hold one text per element in `strings`. Textures,
 //   samplers and shaders start empty (null objects).
 // - A Technique has annotations and passes; a Pass has a name and annotations.
 #pragma once
