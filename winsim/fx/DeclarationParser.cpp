@@ -208,15 +208,20 @@ bool Parser::ParseInitializer(Variable& variable, bool inAnnotation) {
     Next();
     return true;
   }
-  return ParseValue(variable.type, variable.name, inAnnotation, variable.initial);
+  ValueContext context;
+  context.name = variable.name;
+  context.inAnnotation = inAnnotation;
+  context.runtimeAllowed = (variable.storage & kStorageStatic) != 0;
+  return ParseValue(variable.type, context, variable.initial);
 }
 
-bool Parser::ParseValue(const Type& type, const std::string& name, bool inAnnotation,
-                        Value& value) {
+bool Parser::ParseValue(const Type& type, ValueContext& context, Value& value) {
   const Location where = Here();
   const bool list = At("{");
+  const std::string& name = context.name;
   std::vector<ConstantValue> items;
-  if (!ParseValueItems(items, inAnnotation, name)) return false;
+  if (!ParseValueItems(items, context)) return false;
+  if (context.runtime) return true;
 
   std::vector<Atom> atoms;
   for (const ConstantValue& item : items) AppendAtoms(item, atoms);
@@ -261,14 +266,13 @@ bool Parser::ParseValue(const Type& type, const std::string& name, bool inAnnota
   return true;
 }
 
-bool Parser::ParseValueItems(std::vector<ConstantValue>& items, bool inAnnotation,
-                             const std::string& name) {
+bool Parser::ParseValueItems(std::vector<ConstantValue>& items, ValueContext& context) {
   if (At("{")) {
     if (!EnterNesting()) return false;
     Next();
     bool ok = true;
     while (ok && !At("}")) {
-      ok = ParseValueItems(items, inAnnotation, name);
+      ok = ParseValueItems(items, context);
       if (ok && !Accept(",")) break;
     }
     LeaveNesting();
@@ -276,12 +280,17 @@ bool Parser::ParseValueItems(std::vector<ConstantValue>& items, bool inAnnotatio
   }
   const Location where = Here();
   ExpressionOptions options;
-  options.stopAtGreater = inAnnotation;
+  options.stopAtGreater = context.inAnnotation;
   std::optional<Operand> operand = ParseExpression(options);
   if (!operand) return false;
   if (operand->failed) return false;
   if (!operand->value) {
-    Error(where, ErrorCode::NotConstant, "'" + name + "': initial value must be a literal expression");
+    if (context.runtimeAllowed) {
+      context.runtime = true;
+      return true;
+    }
+    Error(where, ErrorCode::NotConstant,
+          "'" + context.name + "': initial value must be a literal expression");
     return false;
   }
   items.push_back(std::move(*operand->value));

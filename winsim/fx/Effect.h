@@ -141,7 +141,8 @@ struct Variable {
   unsigned storage = 0;          // StorageFlag bits as written
   std::vector<Annotation> annotations;
   bool hasInitializer = false;
-  Value initial;                 // numeric and string initial values
+  Value initial;                 // numeric and string initial values; empty when a static
+                                 // variable's initializer reads parameters (a run-time value)
   std::vector<std::vector<StateAssignment>> samplerStates;  // sampler_state blocks, one per element
   std::vector<StateValue> shaders;  // shader initial values (compile, asm, NULL), one per element
   Location location;

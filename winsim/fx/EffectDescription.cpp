@@ -56,6 +56,13 @@ std::string Quote(const std::string& text) {
   return quoted + "\"";
 }
 
+// Line breaks written as \n, so that every item stays on one line.
+std::string OneLine(const std::string& text) {
+  std::string line;
+  for (char c : text) line += c == '\n' ? std::string("\\n") : std::string(1, c);
+  return line;
+}
+
 std::string DescribeScalar(const Scalar& scalar) {
   if (scalar.type == BaseType::Bool) return scalar.number != 0 ? "true" : "false";
   char buffer[64];
@@ -173,10 +180,10 @@ std::string DescribeStateValue(const StateValue& value) {
     case StateValueKind::Constant: return "constant " + DescribeValue(Value{value.scalars, {}});
     case StateValueKind::Name: return "name " + value.name;
     case StateValueKind::Null: return "NULL";
-    case StateValueKind::Assembly: return "asm {" + value.text + "}";
+    case StateValueKind::Assembly: return "asm {" + OneLine(value.text) + "}";
     case StateValueKind::Variable:
       return "variable " + value.name + (value.index.empty() ? "" : "[" + value.index + "]");
-    case StateValueKind::Expression: return "expression {" + value.text + "}";
+    case StateValueKind::Expression: return "expression {" + OneLine(value.text) + "}";
     case StateValueKind::Compile: {
       std::string text = "compile " + value.shader.profile + " " + value.shader.function + "(";
       for (std::size_t i = 0; i < value.shader.arguments.size(); ++i) {

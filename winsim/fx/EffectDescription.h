@@ -20,7 +20,7 @@
 // whole numbers, bools as true/false, strings in double quotes with \" \\ \n escaped.
 // State values: constant <value> | name <word> | NULL | compile <profile> <function>(<args>)
 // (each argument its value when constant, else {<text>}) | asm {<text>} |
-// variable <name>[[<index>]] | expression {<text>}.
+// variable <name>[[<index>]] | expression {<text>}; line breaks in texts are written as \n.
 #pragma once
 
 #include <string>

@@ -93,6 +93,21 @@ bool Parser::ParseParameter(Function& function) {
   return true;
 }
 
+bool Parser::SkipRestOfBody(const std::vector<char>& open) {
+  // Only braces count now: the body ends where its '{' is closed.
+  std::size_t depth = 0;
+  for (char closer : open) depth += closer == '}' ? 1 : 0;
+  while (!AtEnd()) {
+    if (At("{")) ++depth;
+    if (At("}") && --depth == 0) {
+      Next();
+      return true;
+    }
+    Next();
+  }
+  return false;
+}
+
 bool Parser::ParseBody(std::string& body) {
   // An explicit stack instead of recursion; brackets must match pairwise.
   std::vector<char> open;
@@ -118,7 +133,7 @@ bool Parser::ParseBody(std::string& body) {
       } else if (c == '}' || c == ')' || c == ']') {
         if (c != open.back()) {
           Unexpected(token);
-          return false;
+          return SkipRestOfBody(open);
         }
         open.pop_back();
         if (open.empty()) {

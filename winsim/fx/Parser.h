@@ -93,9 +93,16 @@ class Parser {
   bool ParseAnnotations(std::vector<Annotation>& annotations);
   bool ParseAnnotation(std::vector<Annotation>& annotations);
   bool ParseInitializer(Variable& variable, bool inAnnotation);
-  bool ParseValue(const Type& type, const std::string& name, bool inAnnotation, Value& value);
-  bool ParseValueItems(std::vector<ConstantValue>& items, bool inAnnotation,
-                       const std::string& name);
+  // How an initial value is read: in an annotation ('>' ends it), and whether it may read
+  // parameters (static variables; their value is then computed at run time and not kept).
+  struct ValueContext {
+    std::string name;
+    bool inAnnotation = false;
+    bool runtimeAllowed = false;
+    bool runtime = false;  // set when the value read parameters
+  };
+  bool ParseValue(const Type& type, ValueContext& context, Value& value);
+  bool ParseValueItems(std::vector<ConstantValue>& items, ValueContext& context);
 
   // ---- Expressions (ExpressionParser.cpp) ----
   struct Operand {
@@ -127,6 +134,7 @@ class Parser {
   bool ParseFunction(const Type& returnType, const std::string& name, const Location& where);
   bool ParseParameter(Function& function);
   bool ParseBody(std::string& body);
+  bool SkipRestOfBody(const std::vector<char>& open);
 
   // ---- Techniques, passes, states, shaders (TechniqueParser.cpp) ----
   bool AtTechniqueKeyword() const;

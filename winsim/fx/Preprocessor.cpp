@@ -30,6 +30,51 @@ std::string FileName(const std::string& waveName, const std::string& mainPath) {
   return waveName == kMainFileStandIn ? mainPath : waveName;
 }
 
+// Wave's lexer refuses string literals with escapes C does not know, such as the "\w" of
+// "textures\wood.png"; the compiler keeps such a backslash. Those backslashes travel through
+// Wave as this byte (same length, so columns stay right) and come back in string tokens.
+constexpr char kKeptBackslash = '\x7F';  // DEL: accepted in strings, absent from real text
+
+std::string ProtectBackslashes(std::string text) {
+  const std::string known = "'\"?\\abfnrtv01234567xuU\r\n";
+  bool lineStart = true;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\n') {
+      lineStart = true;
+      continue;
+    }
+    if (c == ' ' || c == '\t') continue;
+    if (lineStart && c == '#') {
+      // #include names are read raw, backslashes and all.
+      const std::size_t word = text.find_first_not_of(" \t", i + 1);
+      if (word != std::string::npos && text.compare(word, 7, "include") == 0) {
+        const std::size_t end = text.find('\n', word);
+        if (end == std::string::npos) break;
+        i = end - 1;
+        continue;
+      }
+    }
+    lineStart = false;
+    if (c == '/' && i + 1 < text.size() && text[i + 1] == '/') {
+      while (i + 1 < text.size() && text[i + 1] != '\n') ++i;
+    } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '*') {
+      const std::size_t end = text.find("*/", i + 2);
+      i = end == std::string::npos ? text.size() : end + 1;
+    } else if (c == '"') {
+      for (++i; i < text.size() && text[i] != '"' && text[i] != '\n'; ++i) {
+        if (text[i] != '\\' || i + 1 >= text.size()) continue;
+        if (known.find(text[i + 1]) == std::string::npos) {
+          text[i] = kKeptBackslash;
+        } else {
+          ++i;
+        }
+      }
+    }
+  }
+  return text;
+}
+
 // Thrown from a hook to stop Wave when a limit is passed; the session already holds the error.
 struct StopPreprocessing : std::exception {};
 
@@ -71,7 +116,7 @@ struct Session {
       } catch (...) {
         ok = false;
       }
-      found = files.emplace(path, ok ? std::optional<std::string>(std::move(text))
+      found = files.emplace(path, ok ? std::optional<std::string>(ProtectBackslashes(std::move(text)))
                                      : std::optional<std::string>())
                   .first;
     }
@@ -306,6 +351,36 @@ Location LocationOf(const ExceptionT& e, const std::string& mainPath) {
                   static_cast<int>(e.line_no()), static_cast<int>(e.column_no())};
 }
 
+// Where the comment that never ends begins (the lexer only knows where the file ends).
+std::optional<Location> FindUnterminatedComment(const std::string& path, const std::string& text) {
+  int line = 1;
+  int column = 1;
+  for (std::size_t i = 0; i < text.size(); ++i, ++column) {
+    const char c = text[i];
+    if (c == '\n') {
+      ++line;
+      column = 0;
+    } else if (c == '"' || c == '\'') {
+      for (++i, ++column; i < text.size() && text[i] != c && text[i] != '\n'; ++i, ++column) {
+        if (text[i] == '\\') ++i, ++column;
+      }
+      if (i < text.size() && text[i] == '\n') --i, --column;
+    } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '/') {
+      while (i + 1 < text.size() && text[i + 1] != '\n') ++i;
+    } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '*') {
+      const std::size_t end = text.find("*/", i + 2);
+      if (end == std::string::npos) return Location{path, line, column};
+      for (; i < end + 1; ++i, ++column) {
+        if (text[i] == '\n') {
+          ++line;
+          column = 0;
+        }
+      }
+    }
+  }
+  return std::nullopt;
+}
+
 // The lexer's words, shortened to what a user needs.
 std::string LexerMessage(const wave::cpplexer::lexing_exception& e) {
   std::string text = e.description();
@@ -356,6 +431,12 @@ class TokenCollector {
       kind = TokenKind::Float;
     } else if (is(wave::StringLiteralTokenType)) {
       kind = TokenKind::String;
+      Token string = Convert(token, kind);
+      for (char& c : string.text) {
+        if (c == kKeptBackslash) c = '\\';
+      }
+      list_.tokens.push_back(std::move(string));
+      return;
     } else if (id == wave::T_PP_NUMBER) {
       const std::string text = token.get_value().c_str();
       const bool hex = text.size() > 1 && (text[1] == 'x' || text[1] == 'X');
@@ -516,7 +597,8 @@ PreprocessResult Preprocess(const std::string& path, const std::string& text,
   try {
     Hooks hooks;
     hooks.session = &session;
-    WaveContext context(text.begin(), text.end(), kMainFileStandIn, hooks);
+    const std::string source = ProtectBackslashes(text);
+    WaveContext context(source.begin(), source.end(), kMainFileStandIn, hooks);
     context.set_language(wave::language_support(
         wave::support_c99 | wave::support_option_no_newline_at_end_of_file |
         wave::support_option_emit_pragma_directives | wave::support_option_single_line));
@@ -559,7 +641,15 @@ PreprocessResult Preprocess(const std::string& path, const std::string& text,
         if (!e.is_recoverable() || session.errors.size() >= PreprocessorLimits::kMaxErrors) break;
       } catch (const wave::cpplexer::lexing_exception& e) {
         // Even the lexer's warnings (an unterminated comment) leave it reading garbage.
-        session.AddError(LocationOf(e, path), ErrorCode::SyntaxError, LexerMessage(e));
+        Location where = LocationOf(e, path);
+        const std::string message = LexerMessage(e);
+        if (message == "syntax error: unterminated comment") {
+          const std::string* source = where.file == path ? &text : session.Load(where.file);
+          if (source != nullptr) {
+            if (auto start = FindUnterminatedComment(where.file, *source)) where = *start;
+          }
+        }
+        session.AddError(std::move(where), ErrorCode::SyntaxError, message);
         break;
       }
     }

@@ -126,10 +126,12 @@ INSTANTIATE_TEST_SUITE_P(
              "parameter float sci  (scalar float 1x1)\n  value 0.00150000001f\n"
              "parameter int hex  (scalar int 1x1)\n  value 24\n"},
         Case{"Strings",
-             "string s = \"a\\\"b\\\\c\\n\" \"d\"; string path = \"tex\\a.png\"; string empty = \"\";",
+             "string s = \"a\\\"b\\\\c\\n\" \"d\"; string path = \"tex\\a.png\"; string empty = \"\";\n"
+             "string windows = \"textures\\wood.png\";",
              "parameter string s  (object string 0x0)\n  value \"a\\\"b\\\\c\\nd\"\n"
              "parameter string path  (object string 0x0)\n  value \"tex\\\\a.png\"\n"
-             "parameter string empty  (object string 0x0)\n  value \"\"\n"},
+             "parameter string empty  (object string 0x0)\n  value \"\"\n"
+             "parameter string windows  (object string 0x0)\n  value \"textures\\\\wood.png\"\n"},
         Case{"Structs",
              "struct Light { float3 dir : DIRECTION; float4 color; };\n"
              "struct Scene { Light sun; row_major float3x3 basis; int count; string label; };\n"

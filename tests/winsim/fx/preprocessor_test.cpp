@@ -61,6 +61,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "#pack(row_major) #pack(column_major) float4x4 m ;"},
         TextCase{"LiteralsKeepTheirSpelling", "x = 0x1F + .5f + 1e3 + \"a\\\\b\";",
                  "x = 0x1F + .5f + 1e3 + \"a\\\\b\" ;"},
+        TextCase{"BackslashesOfUnknownEscapesStay", "s = \"textures\\wood.png\";",
+                 "s = \"textures\\wood.png\" ;"},
         TextCase{"EmptyFile", "", ""},
         TextCase{"OnlyComments", "// line\n/* block\n over lines */", ""}),
     [](const auto& info) { return info.param.name; });
@@ -96,7 +98,7 @@ TEST(Preprocessor, MacroTextIsPlacedWhereTheMacroIsUsed) {
 TEST(Preprocessor, IncludesAreReadThroughTheReaderRelativeToTheIncludingFile) {
   const PreprocessResult result =
       PreprocessText("C:\\fx\\main.fx", "#include \"inc\\new.fxh\"\nmain;",
-          {{"C:\\fx\\inc\\new.fxh", "#include \"../other.fxh\"\nfirst;"},
+          {{"C:\\fx\\inc\\new.fxh", "#include \"..\\wood\\..\\other.fxh\"\nfirst;"},
            {"C:\\fx\\other.fxh", "second;"}});
   EXPECT_EQ(FormatDiagnostics(result.errors), "");
   EXPECT_EQ(Joined(result), "second ; first ; main ;");
@@ -178,7 +180,10 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"MacroThatExpandsWithoutEnd", DoublingMacros(), {},
                   "test.fx(32,1): error X3513: macro expansion produces more than 1000000 tokens\n"},
         ErrorCase{"UnterminatedComment", "float a;\n/* no end\nfloat b;\n", {},
-                  "test.fx(4,1): error X3000: syntax error: unterminated comment\n"},
+                  "test.fx(2,1): error X3000: syntax error: unterminated comment\n"},
+        ErrorCase{"UnterminatedCommentAfterLookAlikes",
+                  "a /* x */ \"/*\" // /*\n  /* here\n", {},
+                  "test.fx(2,3): error X3000: syntax error: unterminated comment\n"},
         ErrorCase{"BinaryJunk", std::string("float\x01\x02 a;", 10), {},
                   "test.fx(1,6): error X3000: syntax error: invalid character '\\001'\n"},
         ErrorCase{"TenThousandParentheses", "float a = " + Repeat("(", 10000) + "1" +

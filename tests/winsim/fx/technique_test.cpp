@@ -80,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
              "  shader[0] compile vs_2_0 VS(true)\n"
              "parameter pixelshader[3] Ps  (object pixelshader 0x0 [3])\n"
              "  shader[0] compile ps_2_0 PS()\n"
-             "  shader[1] asm {ps_1_1\nmov r0 , c0}\n"
+             "  shader[1] asm {ps_1_1\\nmov r0 , c0}\n"
              "  shader[2] NULL\n"
              "function float4 VS(float4 p : POSITION, uniform bool lit) : POSITION\n"
              "  | return p ;\n"
