@@ -33,6 +33,7 @@ bool IsInput(UINT message) {
 }  // namespace
 
 WNDPROC HostWindows::MainProcedure() { return &HostWindows::MainProc; }
+WNDPROC HostWindows::DrawnProcedure() { return &HostWindows::DrawnProc; }
 
 bool HostWindows::Create(const WindowSetup& setup, std::string& error) {
   Destroy();

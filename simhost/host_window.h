@@ -37,6 +37,7 @@ class HostWindows {
   HMENU MenuBar() const { return GetMenu(main_); }
   // The host's own procedure of the main window (what the plug-in must put back).
   static WNDPROC MainProcedure();
+  static WNDPROC DrawnProcedure();
 
   // The label of command 260 now (ANSI), empty when the host has no such command.
   std::string LanguageLabel() const;

@@ -1,0 +1,86 @@
+// fennivar-sim: runs the plug-in in the simulated host on one scene file and prints what a user
+// would see (log window, message boxes) and a line per frame; docs/scene-format.md has the forms.
+#include <unistd.h>
+
+#include <climits>
+#include <cstring>
+#include <iostream>
+#include <string>
+
+#include "simhost/output.h"
+#include "simhost/scene_reader.h"
+#include "simhost/simulation.h"
+
+namespace {
+
+// Exit statuses.
+constexpr int kOk = 0;
+constexpr int kLeaks = 1;       // live Direct3D objects after Cleanup
+constexpr int kBadInput = 2;    // usage or a malformed scene
+constexpr int kNoHost = 3;      // the plug-in, the windows or the device could not be set up
+
+void Usage(std::ostream& out) {
+  out << "usage: fennivar-sim [--trace] [--plugin PATH] SCENE.json\n"
+         "  --trace        print the device trace (\"trace\" lines)\n"
+         "  --plugin PATH  the plug-in to load (default: libfennivar.so beside fennivar-sim)\n"
+         "  --dump DIR     write render targets and textures as PNG files: not implemented yet\n"
+         "exit status: 0 done, 1 live Direct3D objects after Cleanup, 2 usage or malformed\n"
+         "scene, 3 the host could not start (plug-in, windows or device)\n";
+}
+
+std::string DefaultPluginPath() {
+  char self[PATH_MAX];
+  ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+  if (length <= 0) return "libfennivar.so";
+  std::string path(self, static_cast<size_t>(length));
+  return path.substr(0, path.find_last_of('/') + 1) + "libfennivar.so";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  simhost::SimulationOptions options;
+  options.pluginPath = DefaultPluginPath();
+  std::string scenePath;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (arg == "--trace") {
+      options.trace = true;
+    } else if (arg == "--plugin" && i + 1 < argc) {
+      options.pluginPath = argv[++i];
+    } else if (arg == "--dump") {
+      std::cerr << "fennivar-sim: --dump is not implemented yet\n";
+      return kBadInput;
+    } else if (arg == "--help" || arg == "-h") {
+      Usage(std::cout);
+      return kOk;
+    } else if (!arg.empty() && arg[0] != '-' && scenePath.empty()) {
+      scenePath = arg;
+    } else {
+      Usage(std::cerr);
+      return kBadInput;
+    }
+  }
+  if (scenePath.empty()) {
+    Usage(std::cerr);
+    return kBadInput;
+  }
+
+  simhost::Scene scene;
+  std::string error;
+  if (!simhost::ReadSceneFile(scenePath, scene, error)) {
+    std::cerr << "fennivar-sim: " << error << "\n";
+    return kBadInput;
+  }
+
+  simhost::Output output(&std::cout);
+  simhost::Simulation simulation(std::move(scene), output, options);
+  if (!simulation.Start(error)) {
+    simulation.Finish();
+    std::cerr << "fennivar-sim: " << error << "\n";
+    return kNoHost;
+  }
+  simulation.RunTimeline();
+  const bool leaked = !simulation.Finish().empty();
+  return leaked ? kLeaks : kOk;
+}

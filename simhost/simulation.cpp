@@ -1,0 +1,337 @@
+// The run of a scene: start-up, the timeline's steps and shutdown, in the order the host and
+// its hook library make them.
+#include "simhost/simulation.h"
+
+#include <cstdio>
+#include <filesystem>
+
+#include <winsim/control.h>
+
+namespace simhost {
+
+namespace {
+
+constexpr int kLogWindowCommand = 40002;
+
+// A draw call in the device trace (DrawPrimitive, DrawIndexedPrimitive, DrawPrimitiveUP, ...).
+bool IsDrawTraceLine(const std::string& line) { return line.rfind("Draw", 0) == 0; }
+
+std::string Hex(uint32_t value) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%08X", value);
+  return text;
+}
+
+const char* MouseName(uint32_t message) {
+  switch (message) {
+    case WM_MOUSEMOVE: return "move";
+    case WM_LBUTTONDOWN: return "ldown";
+    case WM_LBUTTONUP: return "lup";
+    case WM_LBUTTONDBLCLK: return "ldouble";
+    case WM_RBUTTONDOWN: return "rdown";
+    case WM_RBUTTONUP: return "rup";
+    case WM_RBUTTONDBLCLK: return "rdouble";
+    case WM_MBUTTONDOWN: return "mdown";
+    case WM_MBUTTONUP: return "mup";
+    case WM_MBUTTONDBLCLK: return "mdouble";
+    default: return "mouse";
+  }
+}
+
+// The buttons held while the message is sent, as its wParam says (MK_LBUTTON, MK_RBUTTON,
+// MK_MBUTTON: the plug-in never reads them, so winsim does not declare them).
+WPARAM MouseKeys(uint32_t message) {
+  switch (message) {
+    case WM_LBUTTONDOWN: case WM_LBUTTONDBLCLK: return 0x0001;
+    case WM_RBUTTONDOWN: case WM_RBUTTONDBLCLK: return 0x0002;
+    case WM_MBUTTONDOWN: case WM_MBUTTONDBLCLK: return 0x0010;
+    default: return 0;
+  }
+}
+
+bool IsWindowsAbsolute(const std::string& path) {
+  return (path.size() >= 2 && path[1] == ':') || (!path.empty() && (path[0] == '\\'));
+}
+
+}  // namespace
+
+Simulation::Simulation(Scene scene, Output& output, SimulationOptions options)
+    : scene_(std::move(scene)),
+      output_(output),
+      options_(std::move(options)),
+      logView_(output),
+      drawer_(scene_, HostNow(), device_, plugin_) {}
+
+Simulation::~Simulation() {
+  if (started_ && !finished_) Finish();
+}
+
+bool Simulation::Start(std::string& error) {
+  started_ = true;
+  ResetHost();
+  HostState& host = HostNow();
+  host.calls.SetEnabled(options_.recordCalls);
+  winsim::SetClock(kStartClock);
+  winsim::ClearFaults();
+  output_.SetBeforeItem([this] { Poll(); });
+
+  if (!windows_.Create(scene_.window, error)) return false;
+  host.mainWindow = windows_.Main();
+  host.drawnWindow = windows_.Drawn();
+  if (!device_.Create(scene_, windows_.Main(), error)) return false;
+  host.effect = device_.Effect();
+
+  winsim::SetMessageBoxHandler([this](const winsim::MessageBoxRecord& box) {
+    output_.Box(OwnerName(box.owner), box.caption, box.style, box.text);
+    return IDOK;
+  });
+  winsim::SetTraceEnabled(true);
+  winsim::TakeTrace();  // the host's own set-up is not part of any frame
+
+  if (!plugin_.Load(options_.pluginPath, error)) return false;
+  if (!plugin_.Attach()) {
+    error = "the plug-in's DllMain failed";
+    return false;
+  }
+  initializeCalled_ = true;
+  initializeResult_ = plugin_.Initialize(device_.Get());
+  if (initializeResult_ != 0) {
+    // After a failed Initialize the hook library only calls Cleanup.
+    output_.Event("Initialize returned " + std::to_string(initializeResult_));
+    return true;
+  }
+  running_ = true;
+  if (scene_.window.openLogWindow) Command(kLogWindowCommand);
+  for (const SceneObject& object : scene_.objects) Create(object);
+  Poll();
+  return true;
+}
+
+void Simulation::RunTimeline() {
+  for (const TimelineStep& step : scene_.timeline) Run(step.action);
+}
+
+void Simulation::Run(const StepAction& step) {
+  if (!running_) return;
+  std::visit(
+      [this](const auto& action) {
+        using T = std::decay_t<decltype(action)>;
+        if constexpr (std::is_same_v<T, FramesStep>) {
+          Frames(action);
+        } else if constexpr (std::is_same_v<T, MouseStep>) {
+          for (uint32_t message : action.messages) Mouse(action.window, message, action.x, action.y);
+        } else if constexpr (std::is_same_v<T, CommandStep>) {
+          output_.Event("command " + std::to_string(action.command));
+          Command(action.command);
+        } else if constexpr (std::is_same_v<T, KeyStep>) {
+          char text[32];
+          std::snprintf(text, sizeof text, "key 0x%02X", action.virtualKey);
+          output_.Event(text);
+          Key(action.virtualKey);
+        } else if constexpr (std::is_same_v<T, ResetDeviceStep>) {
+          output_.Event("reset device");
+          ResetDevice(action.width, action.height);
+        } else if constexpr (std::is_same_v<T, CreateStep>) {
+          output_.Event(std::string("create ") +
+                        (action.object.kind == ObjectKind::Model ? "model " : "accessory ") +
+                        std::to_string(action.object.id) + " " + action.object.file);
+          Create(action.object);
+        } else if constexpr (std::is_same_v<T, DeleteStep>) {
+          output_.Event("delete " + std::to_string(action.id));
+          Delete(action.id);
+        } else if constexpr (std::is_same_v<T, FaultStep>) {
+          output_.Event("fault " + action.method + " nth=" + std::to_string(action.nth) +
+                        " hr=" + Hex(static_cast<uint32_t>(action.hr)));
+          winsim::InjectFault(action.method, action.nth, action.hr);
+        } else if constexpr (std::is_same_v<T, ClockStep>) {
+          output_.Event("clock +" + std::to_string(action.milliseconds));
+          winsim::AdvanceClock(action.milliseconds);
+        } else if constexpr (std::is_same_v<T, ShowStep>) {
+          output_.Event((action.shown ? "show " : "hide ") + std::to_string(action.id));
+          SetShown(action.id, action.shown);
+        }
+      },
+      step);
+}
+
+void Simulation::Frames(const FramesStep& frames) {
+  HostState& host = HostNow();
+  if (frames.editMode) host.editMode = *frames.editMode;
+  if (frames.time) host.frameTime = *frames.time;
+  // Editing, the animation time stands still; playing, it follows the clock.
+  const float step = frames.timeStep ? *frames.timeStep
+                     : host.editMode ? 0.0f
+                                     : static_cast<float>(frames.clockStepMs) / 1000.0f;
+  for (int i = 0; i < frames.count && running_; ++i) {
+    Frame(frames.clockStepMs);
+    host.frameTime += step;
+  }
+}
+
+void Simulation::Frame(uint32_t clockStepMs) {
+  if (!running_) return;
+  winsim::AdvanceClock(clockStepMs);
+  Poll();
+  const int drawsBefore = drawCount_;
+  FrameSummary summary;
+  summary.number = ++frameNumber_;
+  summary.time = HostNow().frameTime;
+  summary.repetitions = drawer_.Draw();
+  Poll();
+  summary.draws = drawCount_ - drawsBefore;
+  output_.Frame(summary);
+}
+
+void Simulation::Command(int command) {
+  if (!running_) return;
+  SendMessageA(windows_.Main(), WM_COMMAND, MAKEWPARAM(command, 0), 0);
+  winsim::PumpMessages();
+}
+
+void Simulation::Mouse(MouseWindow window, uint32_t message, int x, int y) {
+  if (!running_) return;
+  HWND target = window == MouseWindow::Drawn && windows_.Drawn() ? windows_.Drawn() : windows_.Main();
+  output_.Event(std::string("mouse ") + MouseName(message) + " " +
+                (target == windows_.Main() ? "main " : "drawn ") + std::to_string(x) + "," +
+                std::to_string(y));
+  // Input arrives through the queue, past the thread's message hooks.
+  PostMessageA(target, message, MouseKeys(message), MAKELPARAM(x, y));
+  winsim::PumpMessages();
+}
+
+bool Simulation::Key(uint32_t virtualKey) {
+  if (!running_) return false;
+  return winsim::PressKey(virtualKey);
+}
+
+HRESULT Simulation::ResetDevice(std::optional<uint32_t> width, std::optional<uint32_t> height) {
+  if (!running_) return E_FAIL;
+  IDirect3DDevice9* device = device_.Get();
+  plugin_.OnLostDevice(device);
+  HRESULT hr = device_.Reset(width, height);
+  if (FAILED(hr)) {
+    output_.Event("device Reset failed " + Hex(static_cast<uint32_t>(hr)));
+    return hr;
+  }
+  hr = plugin_.OnResetDevice(device);
+  if (hr != 0) output_.Event("OnResetDevice returned " + Hex(static_cast<uint32_t>(hr)));
+  return hr;
+}
+
+std::string Simulation::WindowsPathOf(const std::string& file) const {
+  if (IsWindowsAbsolute(file)) return winsim::Utf8ToAnsi(file);
+  std::filesystem::path path = std::filesystem::absolute(std::filesystem::path(scene_.folder) / file);
+  return winsim::ToWindowsPath(path.lexically_normal().string());
+}
+
+void Simulation::Create(const SceneObject& scene) {
+  if (!running_) return;
+  HostState& host = HostNow();
+  auto object = std::make_unique<HostObject>();
+  object->scene = scene;
+  object->file = WindowsPathOf(scene.file);
+  for (const Bone& bone : scene.bones) object->boneNames.push_back(winsim::Utf8ToAnsi(bone.name));
+  for (const Morph& morph : scene.morphs) object->morphNames.push_back(winsim::Utf8ToAnsi(morph.name));
+
+  const size_t subsets = scene.subsets.size();
+  for (const Subset& subset : scene.subsets) {
+    object->textureNames.push_back(winsim::Utf8ToAnsi(subset.material.texture));
+  }
+  if (subsets > 0 && SUCCEEDED(D3DXCreateBuffer(static_cast<DWORD>(subsets * sizeof(D3DXMATERIAL)),
+                                                &object->materials))) {
+    auto* materials = static_cast<D3DXMATERIAL*>(object->materials->GetBufferPointer());
+    for (size_t i = 0; i < subsets; ++i) {
+      const Material& m = scene.subsets[i].material;
+      D3DXMATERIAL& out = materials[i];
+      out = D3DXMATERIAL{};
+      out.MatD3D.Diffuse = {m.diffuse[0], m.diffuse[1], m.diffuse[2], m.diffuse[3]};
+      out.MatD3D.Ambient = {m.ambient[0], m.ambient[1], m.ambient[2], m.ambient[3]};
+      out.MatD3D.Specular = {m.specular[0], m.specular[1], m.specular[2], m.specular[3]};
+      out.MatD3D.Emissive = {m.emissive[0], m.emissive[1], m.emissive[2], m.emissive[3]};
+      out.MatD3D.Power = m.power;
+      out.pTextureFilename = object->textureNames[i].empty() ? nullptr : object->textureNames[i].data();
+    }
+  }
+  device_.CreateMesh(*object);
+
+  HostObject* created = object.get();
+  (scene.kind == ObjectKind::Model ? host.models : host.accessories).push_back(std::move(object));
+  plugin_.OnCreateModel(device_.Get(), scene.id, created->file.c_str(), static_cast<int>(scene.kind),
+                        static_cast<int>(subsets), created->materials, created->vertices);
+}
+
+void Simulation::Delete(int id) {
+  if (!running_ || !HostNow().Find(id)) return;
+  // The plug-in hears of the deletion while the host still holds the object.
+  plugin_.OnDeleteModel(device_.Get(), id);
+  HostNow().Remove(id);
+}
+
+void Simulation::SetShown(int id, bool shown) {
+  if (HostObject* object = HostNow().Find(id)) object->scene.shown = shown;
+}
+
+void Simulation::Cleanup() {
+  running_ = false;
+  if (!initializeCalled_ || cleanedUp_) return;
+  cleanedUp_ = true;
+  plugin_.Cleanup(device_.Get());
+  Poll();
+}
+
+std::vector<std::string> Simulation::Finish() {
+  std::vector<std::string> leaks;
+  if (finished_) return leaks;
+  finished_ = true;
+  Cleanup();
+
+  // The host lets go of its objects, effect and device; whatever is left belongs to nobody.
+  HostState& host = HostNow();
+  host.models.clear();
+  host.accessories.clear();
+  host.effect = nullptr;
+  device_.Release();
+  Poll();
+  for (const std::string& live : winsim::LiveObjects()) {
+    output_.Leak(live);
+    leaks.push_back(live);
+  }
+
+  // The log window goes with the main window, before the module whose procedure it runs.
+  windows_.Destroy();
+  host.mainWindow = host.drawnWindow = nullptr;
+  if (plugin_.Loaded()) {
+    plugin_.Detach();
+    unloaded_ = plugin_.Unload();
+  }
+  winsim::SetMessageBoxHandler(nullptr);
+  winsim::SetTraceEnabled(false);
+  winsim::TakeTrace();
+  winsim::ClearFaults();
+  output_.SetBeforeItem(nullptr);
+  return leaks;
+}
+
+void Simulation::Poll() {
+  logView_.Poll();
+  PollTrace();
+}
+
+void Simulation::PollTrace() {
+  for (const std::string& line : winsim::TakeTrace()) {
+    if (IsDrawTraceLine(line)) ++drawCount_;
+    if (options_.trace) output_.Trace(line);
+  }
+}
+
+std::string Simulation::OwnerName(HWND owner) const {
+  if (!owner) return "none";
+  if (owner == windows_.Main()) return "main";
+  if (owner && owner == windows_.Drawn()) return "drawn";
+  if (owner == LogView::Window()) return "log";
+  char text[32];
+  std::snprintf(text, sizeof text, "0x%llX", static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(owner)));
+  return text;
+}
+
+}  // namespace simhost

@@ -1,0 +1,81 @@
+// fennivar-sim as a command: what it prints for the demo scene and its exit status for a
+// malformed scene or a plug-in it cannot load.
+#include <sys/wait.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct SimRun {
+  int status = -1;
+  std::vector<std::string> lines;  // standard output and standard error, in that order
+};
+
+SimRun RunSim(const std::string& arguments) {
+  const std::string command =
+      std::string(FENNIVAR_BINARY_DIR "/bin/fennivar-sim ") + arguments + " 2>&1";
+  SimRun run;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return run;
+  char buffer[4096];
+  std::string text;
+  size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, n);
+  int status = pclose(pipe);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    run.lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return run;
+}
+
+std::string WriteScene(const std::string& name, const std::string& json) {
+  std::string path = ::testing::TempDir() + name;
+  std::ofstream(path) << json;
+  return path;
+}
+
+TEST(CommandLineTest, DemoStartsWithTheBannerAndEndsClean) {
+  SimRun run = RunSim(FENNIVAR_SOURCE_DIR "/examples/demo/scene.json");
+  EXPECT_EQ(run.status, 0);
+  ASSERT_GE(run.lines.size(), 5u);
+  EXPECT_EQ(run.lines[0], "log Fennivar  ver.0.22");
+  EXPECT_EQ(run.lines[1], "log ");
+  EXPECT_EQ(run.lines[2].rfind("log Device: HAL: ", 0), 0u) << run.lines[2];
+  EXPECT_EQ(run.lines[3].rfind("log ShaderVersion: ", 0), 0u) << run.lines[3];
+  EXPECT_THAT(run.lines, ::testing::Contains(::testing::StartsWith("frame 1 ")));
+  EXPECT_THAT(run.lines, ::testing::Not(::testing::Contains(::testing::StartsWith("leak "))));
+}
+
+TEST(CommandLineTest, MalformedSceneNamesThePathAndExitsWith2) {
+  std::string path = WriteScene("bad_scene.json", R"({"models": [{"id": 1, "file": "a", "order": "x"}]})");
+  SimRun run = RunSim(path);
+  EXPECT_EQ(run.status, 2);
+  ASSERT_EQ(run.lines.size(), 1u);
+  EXPECT_EQ(run.lines[0], "fennivar-sim: " + path + ": models[0].order: expected an integer, found string");
+}
+
+TEST(CommandLineTest, UsageErrorsExitWith2) {
+  for (const char* arguments : {"", "--bogus x.json", "--dump out x.json"}) {
+    EXPECT_EQ(RunSim(arguments).status, 2) << arguments;
+  }
+}
+
+TEST(CommandLineTest, APluginThatCannotBeLoadedExitsWith3) {
+  std::string path = WriteScene("empty_scene.json", "{}");
+  SimRun run = RunSim("--plugin /nonexistent/libfennivar.so " + path);
+  EXPECT_EQ(run.status, 3);
+  EXPECT_THAT(run.lines, ::testing::Contains(::testing::HasSubstr("cannot load the plug-in")));
+}
+
+}  // namespace

@@ -1,0 +1,39 @@
+// The fixture of the scene tests: the real plug-in in a simulated host built from a scene given
+// as JSON text, with every call between them recorded. Every test ends with FinishWithoutLeaks.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "simhost/output.h"
+#include "simhost/simulation.h"
+
+class SceneTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Reads the scene and starts it: the plug-in is loaded and Initialize has run.
+  simhost::Simulation& Start(const std::string& json, const std::string& pluginPath = PluginPath());
+  // Shutdown, then no live Direct3D object may remain.
+  void FinishWithoutLeaks();
+
+  static std::string PluginPath();
+
+  // What was printed so far, by kind, without the kind ("log", "box", "event", "frame").
+  std::vector<std::string> Printed(const char* kind) const { return output.LinesOf(kind); }
+  // The calls recorded between host and plug-in.
+  const simhost::CallRecord& Calls() const { return simhost::HostNow().calls; }
+
+  simhost::Output output;
+  std::unique_ptr<simhost::Simulation> sim;
+
+ private:
+  bool finished_ = false;
+};
+
+// The banner and the device report that start the log of a default HAL device.
+std::vector<std::string> StartUpLog();
