@@ -23,10 +23,9 @@ struct ObjectRule {
   bool light;     // "light", "light0" -> 1
 };
 
-constexpr ObjectRule kMatrixObjects{true, false, true};
-constexpr ObjectRule kColourObjects{false, true, true};
+constexpr ObjectRule kCameraOrLight{true, false, true};
+constexpr ObjectRule kGeometryOrLight{false, true, true};
 constexpr ObjectRule kGeometryOnly{false, true, false};
-constexpr ObjectRule kPlaceObjects{true, false, true};
 
 // The selector for `value` (as written), or -1 when the kind does not accept it.
 int ObjectSelector(const ObjectRule& rule, const std::string& value) {
@@ -168,47 +167,70 @@ Outcome ReadAnimatedTexture(EffectData& e, D3DXHANDLE parameter, const D3DXPARAM
   return Outcome::Register;
 }
 
+// Each kind's annotations as wrappers of one signature, so the kinds can be a table.
+Outcome ReadCameraOrLight(EffectData& e, D3DXHANDLE p, const D3DXPARAMETER_DESC& d, ParameterEntry& entry) {
+  return ReadObject(e, p, d, kCameraOrLight, AnnotationRequirement::Optional, entry);
+}
+Outcome ReadGeometryOrLight(EffectData& e, D3DXHANDLE p, const D3DXPARAMETER_DESC& d, ParameterEntry& entry) {
+  return ReadObject(e, p, d, kGeometryOrLight, AnnotationRequirement::WarnIfMissing, entry);
+}
+Outcome ReadGeometry(EffectData& e, D3DXHANDLE p, const D3DXPARAMETER_DESC& d, ParameterEntry& entry) {
+  return ReadObject(e, p, d, kGeometryOnly, AnnotationRequirement::Optional, entry);
+}
+Outcome ReadPlace(EffectData& e, D3DXHANDLE p, const D3DXPARAMETER_DESC& d, ParameterEntry& entry) {
+  return ReadObject(e, p, d, kCameraOrLight, AnnotationRequirement::WarnIfMissing, entry);
+}
+
+using AnnotationReader = Outcome (*)(EffectData&, D3DXHANDLE, const D3DXPARAMETER_DESC&, ParameterEntry&);
+
+// The kinds that read annotations; every other kind is registered as it is.
+struct KindAnnotations {
+  int first, last;  // SemanticId range
+  AnnotationReader read;
+};
+
+constexpr KindAnnotations kKindAnnotations[] = {
+    {SemanticId::World, SemanticId::LastMatrix, ReadCameraOrLight},
+    {SemanticId::Diffuse, SemanticId::Ambient, ReadGeometryOrLight},
+    {SemanticId::Emissive, SemanticId::Emissive, ReadGeometry},
+    {SemanticId::Specular, SemanticId::Specular, ReadGeometryOrLight},
+    {SemanticId::SpecularPower, SemanticId::SpecularPower, ReadGeometry},
+    {SemanticId::Position, SemanticId::Direction, ReadPlace},
+    {SemanticId::Time, SemanticId::ElapsedTime2, ReadSyncInEditMode},
+    {SemanticId::ControlObject, SemanticId::ControlObject, ReadControlObject},
+    {SemanticId::AnimatedTexture, SemanticId::AnimatedTexture, ReadAnimatedTexture},
+};
+
+bool IsTextureKind(int kind) {
+  return kind == SemanticId::RenderColorTarget || kind == SemanticId::RenderDepthStencilTarget ||
+         kind == SemanticId::PlainTexture || kind == SemanticId::OffScreenRenderTarget;
+}
+
 }  // namespace
 
 int RegisterParameter(D3DXHANDLE parameter, EffectData& e, int kind) {
+  if (IsTextureKind(kind)) return ParseTextureParameter(e, parameter, kind);
+
   D3DXPARAMETER_DESC desc{};
   if (FAILED(e.effect->GetParameterDesc(parameter, &desc))) return 1;
   if (desc.Name == nullptr) desc.Name = "";
-
-  if (kind == SemanticId::RenderColorTarget || kind == SemanticId::RenderDepthStencilTarget ||
-      kind == SemanticId::PlainTexture || kind == SemanticId::OffScreenRenderTarget) {
-    return ParseTextureParameter(e, parameter, kind);
-  }
 
   ParameterEntry entry;
   entry.handle = parameter;
   entry.kind = kind;
   entry.elementCount = static_cast<int>(desc.Rows * desc.Columns);
 
-  Outcome outcome = Outcome::Register;
-  if (kind >= SemanticId::World && kind <= SemanticId::LastMatrix) {
-    outcome = ReadObject(e, parameter, desc, kMatrixObjects, AnnotationRequirement::Optional, entry);
-  } else if (kind == SemanticId::Diffuse || kind == SemanticId::Ambient || kind == SemanticId::Specular) {
-    outcome = ReadObject(e, parameter, desc, kColourObjects, AnnotationRequirement::WarnIfMissing, entry);
-  } else if (kind == SemanticId::Emissive || kind == SemanticId::SpecularPower) {
-    outcome = ReadObject(e, parameter, desc, kGeometryOnly, AnnotationRequirement::Optional, entry);
-  } else if (kind == SemanticId::Position || kind == SemanticId::Direction) {
-    outcome = ReadObject(e, parameter, desc, kPlaceObjects, AnnotationRequirement::WarnIfMissing, entry);
-  } else if (kind >= SemanticId::Time && kind <= SemanticId::ElapsedTime2) {
-    outcome = ReadSyncInEditMode(e, parameter, desc, entry);
-  } else if (kind == SemanticId::ControlObject) {
-    outcome = ReadControlObject(e, parameter, desc, entry);
-  } else if (kind == SemanticId::AnimatedTexture) {
-    outcome = ReadAnimatedTexture(e, parameter, desc, entry);
-  }
-
-  switch (outcome) {
-    case Outcome::Fail:
-      return 1;
-    case Outcome::Skip:
-      return 0;
-    case Outcome::Register:
-      break;
+  for (const KindAnnotations& row : kKindAnnotations) {
+    if (kind < row.first || kind > row.last) continue;
+    switch (row.read(e, parameter, desc, entry)) {
+      case Outcome::Fail:
+        return 1;
+      case Outcome::Skip:
+        return 0;  // never written by the plug-in
+      case Outcome::Register:
+        break;
+    }
+    break;
   }
   e.parameters.insert_or_assign(parameter, std::move(entry));
   return 0;
