@@ -2,6 +2,7 @@
 #include "simhost/host_device.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 

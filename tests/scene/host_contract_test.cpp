@@ -108,6 +108,33 @@ TEST_F(HostContractTest, WithoutHostEffectNoDrawUsesIt) {
   FinishWithoutLeaks();
 }
 
+TEST_F(HostContractTest, HostEffectHoldsTheValuesOfTheLastDrawThatUsedIt) {
+  StartStub(R"({"accessories": [{"id": 1, "file": "c.x", "world": {"position": [7, 8, 9]},
+                                 "subsets": [{"draws": ["object_ss"], "edgeColor": [0.5, 0, 0, 1],
+                                              "material": {"diffuse": [0.25, 0.5, 0.75, 0.5]}}]}],
+               "timeline": [{"frames": 1}]})");
+  sim->RunTimeline();
+  ID3DXEffect* effect = GetCurrentEffect();
+  ASSERT_NE(effect, nullptr);
+  D3DXMATRIX world;
+  ASSERT_EQ(effect->GetMatrix("matWorld", &world), D3D_OK);
+  EXPECT_EQ(world._41, 7);
+  EXPECT_EQ(world._43, 9);
+  D3DXMATRIX rotation;
+  ASSERT_EQ(effect->GetMatrix("matRotate", &rotation), D3D_OK);
+  EXPECT_EQ(rotation._41, 0) << "the rotation has no translation";
+  D3DXVECTOR4 diffuse, edge, selfShadow, transparent;
+  ASSERT_EQ(effect->GetVector("DifColor", &diffuse), D3D_OK);
+  EXPECT_EQ(diffuse, D3DXVECTOR4(0.25f, 0.5f, 0.75f, 0.5f));
+  ASSERT_EQ(effect->GetVector("EgColor", &edge), D3D_OK);
+  EXPECT_EQ(edge.x, 0.5f);
+  ASSERT_EQ(effect->GetVector("parthf", &selfShadow), D3D_OK);
+  EXPECT_EQ(selfShadow.x, 1.0f) << "object_ss draws with the self-shadow flag";
+  ASSERT_EQ(effect->GetVector("transp", &transparent), D3D_OK);
+  EXPECT_EQ(transparent.x, 1.0f);
+  FinishWithoutLeaks();
+}
+
 TEST_F(HostContractTest, CreateModelGetsPathKindSubsetsAndMaterials) {
   StartStub(R"({
     "models": [{"id": 1, "file": "a.pmd", "subsets": [{"material": {"diffuse": [0.25, 0, 0], "texture": "t.png"}}, {}]}],
