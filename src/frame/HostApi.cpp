@@ -2,29 +2,9 @@
 // (GetProcAddress on Windows; winsim answers the same calls natively).
 #include "frame/HostApi.h"
 
-#include <vector>
-
 namespace {
 
 HostApi host;
-
-std::vector<HMODULE> ProcessModules() {
-  std::vector<HMODULE> modules;
-  if (HMODULE executable = GetModuleHandleA(nullptr)) modules.push_back(executable);
-  std::vector<HMODULE> all(256);
-  DWORD needed = 0;
-  while (EnumProcessModules(GetCurrentProcess(), all.data(),
-                            static_cast<DWORD>(all.size() * sizeof(HMODULE)), &needed)) {
-    const size_t count = needed / sizeof(HMODULE);
-    if (count <= all.size()) {
-      all.resize(count);
-      modules.insert(modules.end(), all.begin(), all.end());
-      break;
-    }
-    all.resize(count);
-  }
-  return modules;
-}
 
 template <class Function>
 void Find(const std::vector<HMODULE>& modules, Function& function, const char* name,
@@ -41,10 +21,29 @@ void Find(const std::vector<HMODULE>& modules, Function& function, const char* n
 
 }  // namespace
 
+std::vector<HMODULE> ProcessModules() {
+  std::vector<HMODULE> modules;
+  if (HMODULE executable = GetModuleHandleA(nullptr)) modules.push_back(executable);
+  std::vector<HMODULE> all(256);
+  DWORD needed = 0;
+  while (EnumProcessModules(GetCurrentProcess(), all.data(),
+                            static_cast<DWORD>(all.size() * sizeof(HMODULE)), &needed)) {
+    const size_t count = needed / sizeof(HMODULE);
+    if (count <= all.size()) {
+      all.resize(count);
+      modules.insert(modules.end(), all.begin(), all.end());
+      break;
+    }
+    all.resize(count);  // more modules than room: ask again
+  }
+  return modules;
+}
+
 const HostApi& Host() { return host; }
 
-bool LoadHostApi(std::string& missing) {
-  const std::vector<HMODULE> modules = ProcessModules();
+bool LoadHostApi(std::string& missing) { return LoadHostApi(ProcessModules(), missing); }
+
+bool LoadHostApi(const std::vector<HMODULE>& modules, std::string& missing) {
   HostApi found;
   missing.clear();
 #define FENNIVAR_FIND(name) Find(modules, found.name, #name, missing)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/api.h"
 
@@ -55,7 +56,11 @@ struct HostApi {
 // The functions found by the last LoadHostApi; all null before.
 const HostApi& Host();
 
-// Finds every function by name, first in the executable, then in the other modules of the
-// process. On failure lists the missing names in `missing` (blank-separated) and leaves every
-// pointer null, so nothing is ever called through a half-filled table.
+// The executable first, then every module of the process.
+std::vector<HMODULE> ProcessModules();
+
+// Finds every function by name in the first of `modules` that exports it (by default the
+// process's modules). On failure lists the missing names in `missing` (blank-separated) and
+// leaves every pointer null, so nothing is ever called through a half-filled table.
+bool LoadHostApi(const std::vector<HMODULE>& modules, std::string& missing);
 bool LoadHostApi(std::string& missing);
