@@ -115,14 +115,14 @@ std::string Device::Details() const {
   return std::to_string(present_.BackBufferWidth) + "x" + std::to_string(present_.BackBufferHeight);
 }
 
-void Device::PushEffectPass(const void* effect, std::string description) {
+void Device::PushEffectPass(const EffectPassSource* effect) {
   PopEffectPass(effect);
-  effectPasses_.emplace_back(effect, std::move(description));
+  effectPasses_.push_back(effect);
 }
 
-void Device::PopEffectPass(const void* effect) {
+void Device::PopEffectPass(const EffectPassSource* effect) {
   for (auto it = effectPasses_.begin(); it != effectPasses_.end(); ++it) {
-    if (it->first == effect) {
+    if (*it == effect) {
       effectPasses_.erase(it);
       return;
     }
@@ -130,7 +130,7 @@ void Device::PopEffectPass(const void* effect) {
 }
 
 std::string Device::DrawSuffix() const {
-  return effectPasses_.empty() ? std::string() : " " + effectPasses_.back().second;
+  return effectPasses_.empty() ? std::string() : " " + effectPasses_.back()->DescribeActivePass();
 }
 
 void Device::SetLost(bool lost) {

@@ -19,6 +19,16 @@ namespace winsim::d3d9 {
 
 class DeviceChild;
 class Direct3D;
+
+// What the effect framework tells the device about the pass in progress: the trace asks for its
+// description only when it writes a draw line.
+class EffectPassSource {
+ public:
+  virtual std::string DescribeActivePass() const = 0;
+
+ protected:
+  ~EffectPassSource() = default;
+};
 class StateBlock;
 class Surface;
 class VertexDeclaration;
@@ -183,9 +193,10 @@ class Device final : public com::ComObject<IDirect3DDevice9> {
   bool Owns(DeviceChild* child) const;
   void CaptureInto(StateBlock& block);
   void ApplyFrom(StateBlock& block);
-  // The effect pass in progress, for the draw lines of the trace; passes nest per effect.
-  void PushEffectPass(const void* effect, std::string description);
-  void PopEffectPass(const void* effect);
+  // The effect pass in progress, for the draw lines of the trace; passes of different effects
+  // nest, the innermost one is named.
+  void PushEffectPass(const EffectPassSource* effect);
+  void PopEffectPass(const EffectPassSource* effect);
   // Device loss as simhost plays it: lost, then not reset until Reset succeeds.
   void SetLost(bool lost);
   Surface* BackBuffer() { return backBuffer_.get(); }
@@ -224,7 +235,7 @@ class Device final : public com::ComObject<IDirect3DDevice9> {
   std::map<DWORD, std::unique_ptr<VertexDeclaration>> fvfDeclarations_;
   std::set<DeviceChild*> children_;
   std::map<std::string, int> nameCounters_;
-  std::vector<std::pair<const void*, std::string>> effectPasses_;
+  std::vector<const EffectPassSource*> effectPasses_;
   D3DCLIPSTATUS9 clipStatus_{};
   D3DGAMMARAMP gamma_{};
   UINT currentPalette_ = 0xFFFF;

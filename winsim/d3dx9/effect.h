@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "d3dx9/effect_model.h"
+#include "d3d9/device.h"
 #include "d3dx9/interfaces.h"
 
 namespace winsim::d3dx9 {
@@ -54,7 +55,7 @@ struct FunctionRecord {
   std::vector<ParameterRecord*> annotations;
 };
 
-class Effect final : public com::ComObject<ID3DXEffect> {
+class Effect final : public com::ComObject<ID3DXEffect>, private d3d9::EffectPassSource {
  public:
   Effect(IDirect3DDevice9* device, const model::Effect& effect, ID3DXEffectPool* pool);
   ~Effect() override;
@@ -144,6 +145,7 @@ class Effect final : public com::ComObject<ID3DXEffect> {
   HRESULT STDMETHODCALLTYPE SetRawValue(D3DXHANDLE parameter, LPCVOID data, UINT offset, UINT bytes) override;
 
   const std::string& Name() const { return name_; }
+  std::string DescribeActivePass() const override;
 
  protected:
   const char* InterfaceName() const override { return "ID3DXEffect"; }
@@ -175,7 +177,6 @@ class Effect final : public com::ComObject<ID3DXEffect> {
   TechniqueRecord* FindTechnique(D3DXHANDLE handle) const;
   PassRecord* FindPass(D3DXHANDLE handle) const { return Is(handle, Kind::Pass) ? (PassRecord*)handle : nullptr; }
   const std::vector<ParameterRecord*>* AnnotationsOf(D3DXHANDLE object) const;
-  std::string PassDescription(const PassRecord* pass) const;
 
   IDirect3DDevice9* device_;
   ID3DXEffectPool* pool_;

@@ -8,8 +8,9 @@
 
 namespace winsim::d3dx9 {
 
-std::string Effect::PassDescription(const PassRecord* pass) const {
-  return name_ + " technique=" + (current_ ? current_->name : std::string()) + " pass=" + pass->name;
+std::string Effect::DescribeActivePass() const {
+  return name_ + " technique=" + (current_ ? current_->name : std::string()) +
+         " pass=" + (activePass_ ? activePass_->name : std::string());
 }
 
 HRESULT STDMETHODCALLTYPE Effect::SetTechnique(D3DXHANDLE technique) {
@@ -66,9 +67,8 @@ HRESULT STDMETHODCALLTYPE Effect::BeginPass(UINT pass) {
   if (HRESULT hr = Fault("ID3DXEffect::BeginPass")) return hr;
   if (!begun_ || activePass_ || !current_ || pass >= current_->passes.size()) return D3DERR_INVALIDCALL;
   activePass_ = current_->passes[pass];
-  const std::string description = PassDescription(activePass_);
-  if (d3d9::Device* device = d3d9::AsDevice(device_)) device->PushEffectPass(this, description);
-  if (d3d9::TraceEnabled()) d3d9::TraceLine("BeginPass " + description);
+  if (d3d9::Device* device = d3d9::AsDevice(device_)) device->PushEffectPass(this);
+  if (d3d9::TraceEnabled()) d3d9::TraceLine("BeginPass " + DescribeActivePass());
   return D3D_OK;
 }
 

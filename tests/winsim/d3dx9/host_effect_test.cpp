@@ -145,3 +145,27 @@ TEST(Buffer, HoldsTheRequestedBytes) {
   static_cast<char*>(buffer->GetBufferPointer())[11] = 'x';
   EXPECT_EQ(buffer->Release(), 0u);
 }
+
+TEST_F(HostEffectTest, TheInnermostEffectPassNamesTheDraw) {
+  ID3DXEffect* user = nullptr;
+  ASSERT_EQ(winsim::CreateHostEffect(device, {"Color"}, &user), D3D_OK);
+  ASSERT_EQ(device->SetFVF(D3DFVF_XYZ), D3D_OK);
+  const float vertices[9] = {};
+  UINT passes = 0;
+  ASSERT_EQ(effect->Begin(&passes, 0), D3D_OK);
+  ASSERT_EQ(effect->BeginPass(0), D3D_OK);
+  ASSERT_EQ(user->Begin(&passes, 0), D3D_OK);
+  ASSERT_EQ(user->BeginPass(0), D3D_OK);
+  winsim::SetTraceEnabled(true);
+  ASSERT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, vertices, 12), D3D_OK);
+  ASSERT_EQ(user->EndPass(), D3D_OK);
+  ASSERT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, vertices, 12), D3D_OK);
+  const std::vector<std::string> trace = winsim::TakeTrace();
+  ASSERT_EQ(trace.size(), 3u);
+  EXPECT_EQ(trace[0], "DrawPrimitiveUP TRIANGLELIST count=1 stride=12 effect#2 technique=MainTec pass=DrawObject");
+  EXPECT_EQ(trace[2], "DrawPrimitiveUP TRIANGLELIST count=1 stride=12 effect#1 technique=MainTec pass=DrawObject");
+  ASSERT_EQ(user->End(), D3D_OK);
+  ASSERT_EQ(effect->EndPass(), D3D_OK);
+  ASSERT_EQ(effect->End(), D3D_OK);
+  EXPECT_EQ(user->Release(), 0u);
+}
