@@ -20,14 +20,13 @@ std::string EditText(HWND dialog) {
 
 // A child's rectangle in its parent's client coordinates.
 RECT ChildRect(HWND dialog, int id) {
-  RECT window{}, child{}, frame{0, 0, 0, 0};
-  GetWindowRect(dialog, &window);
+  RECT child{};
   GetWindowRect(GetDlgItem(dialog, id), &child);
-  AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongA(dialog, GWL_STYLE)), FALSE,
-                     static_cast<DWORD>(GetWindowLongA(dialog, GWL_EXSTYLE)));
-  const LONG originX = window.left - frame.left;
-  const LONG originY = window.top - frame.top;
-  return {child.left - originX, child.top - originY, child.right - originX, child.bottom - originY};
+  POINT topLeft{child.left, child.top};
+  POINT bottomRight{child.right, child.bottom};
+  ScreenToClient(dialog, &topLeft);
+  ScreenToClient(dialog, &bottomRight);
+  return {topLeft.x, topLeft.y, bottomRight.x, bottomRight.y};
 }
 
 TEST_F(DiagnosticsTest, OpenShowsEveryLineScrolledToTheEnd) {
