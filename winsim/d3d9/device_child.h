@@ -50,7 +50,6 @@ class PrivateData {
   };
   std::vector<Entry> entries_;
 };
-#define D3DSPD_IUNKNOWN 0x00000001L
 
 template <class Iface>
 class Resource : public com::ComObject<Iface>, public DeviceChild {

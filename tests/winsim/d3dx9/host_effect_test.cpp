@@ -169,3 +169,20 @@ TEST_F(HostEffectTest, TheInnermostEffectPassNamesTheDraw) {
   ASSERT_EQ(effect->End(), D3D_OK);
   EXPECT_EQ(user->Release(), 0u);
 }
+
+TEST_F(HostEffectTest, EntriesMayNameTheirType) {
+  ID3DXEffect* typed = nullptr;
+  ASSERT_EQ(winsim::CreateHostEffect(device, {"float transp", "bool parthf", "float3 LightDir"}, &typed), D3D_OK);
+  D3DXPARAMETER_DESC desc;
+  ASSERT_EQ(typed->GetParameterDesc("transp", &desc), D3D_OK);
+  EXPECT_EQ(desc.Class, D3DXPC_SCALAR);
+  ASSERT_EQ(typed->SetFloat("transp", 0.5f), D3D_OK);
+  ASSERT_EQ(typed->GetParameterDesc("parthf", &desc), D3D_OK);
+  EXPECT_EQ(desc.Type, D3DXPT_BOOL);
+  ASSERT_EQ(typed->GetParameterDesc("LightDir", &desc), D3D_OK);
+  EXPECT_EQ(desc.Columns, 3u);
+  EXPECT_EQ(typed->Release(), 0u);
+  ID3DXEffect* refused = nullptr;
+  EXPECT_EQ(winsim::CreateHostEffect(device, {"half x"}, &refused), D3DERR_INVALIDCALL);
+  EXPECT_EQ(refused, nullptr);
+}

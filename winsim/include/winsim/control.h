@@ -152,7 +152,8 @@ struct SurfacePixels {
 bool ReadSurface(IDirect3DSurface9* surface, SurfacePixels* pixels);
 
 // The host's own effect: for each name, a float4x4 parameter when the name starts with "mat",
-// else a float4; one technique with one pass.
+// else a float4; an entry "type name" gives the type instead (bool, int, float, float2, float3,
+// float4, float4x4). One technique, "MainTec", with one pass, "DrawObject".
 HRESULT CreateHostEffect(IDirect3DDevice9* device, const std::vector<std::string>& parameterNames,
                          ID3DXEffect** effect);
 
