@@ -35,7 +35,29 @@ std::string FileName(const std::string& waveName, const std::string& mainPath) {
 // Wave as this byte (same length, so columns stay right) and come back in string tokens.
 constexpr char kKeptBackslash = '\x7F';  // DEL: accepted in strings, absent from real text
 
-std::string ProtectBackslashes(std::string text) {
+// True when the rest of the line from i holds nothing but blanks and comments.
+bool OnlyBlanksUntilLineEnd(const std::string& text, std::size_t i) {
+  while (i < text.size() && text[i] != '\n') {
+    const char c = text[i];
+    if (c == ' ' || c == '\t' || c == '\r') {
+      ++i;
+    } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '/') {
+      return true;
+    } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '*') {
+      const std::size_t end = text.find("*/", i + 2);
+      if (end == std::string::npos || text.find('\n', i) < end) return false;
+      i = end + 2;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The text Wave gets: same length and lines as the source, with the two things Wave cannot
+// take changed. Backslashes of unknown escapes become kKeptBackslash; an empty "#pragma" line
+// (Wave reads past the end of its empty body) becomes blank.
+std::string PrepareSource(std::string text) {
   const std::string known = "'\"?\\abfnrtv01234567xuU\r\n";
   bool lineStart = true;
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -46,13 +68,18 @@ std::string ProtectBackslashes(std::string text) {
     }
     if (c == ' ' || c == '\t') continue;
     if (lineStart && c == '#') {
-      // #include names are read raw, backslashes and all.
       const std::size_t word = text.find_first_not_of(" \t", i + 1);
       if (word != std::string::npos && text.compare(word, 7, "include") == 0) {
+        // #include names are read raw, backslashes and all.
         const std::size_t end = text.find('\n', word);
         if (end == std::string::npos) break;
         i = end - 1;
         continue;
+      }
+      if (word != std::string::npos && text.compare(word, 6, "pragma") == 0 &&
+          OnlyBlanksUntilLineEnd(text, word + 6)) {
+        text[i] = ' ';
+        text.replace(word, 6, 6, ' ');
       }
     }
     lineStart = false;
@@ -116,7 +143,7 @@ struct Session {
       } catch (...) {
         ok = false;
       }
-      found = files.emplace(path, ok ? std::optional<std::string>(ProtectBackslashes(std::move(text)))
+      found = files.emplace(path, ok ? std::optional<std::string>(PrepareSource(std::move(text)))
                                      : std::optional<std::string>())
                   .first;
     }
@@ -597,7 +624,7 @@ PreprocessResult Preprocess(const std::string& path, const std::string& text,
   try {
     Hooks hooks;
     hooks.session = &session;
-    const std::string source = ProtectBackslashes(text);
+    const std::string source = PrepareSource(text);
     WaveContext context(source.begin(), source.end(), kMainFileStandIn, hooks);
     context.set_language(wave::language_support(
         wave::support_c99 | wave::support_option_no_newline_at_end_of_file |

@@ -24,7 +24,7 @@ struct MacroDefinition {
 // Limits that keep hostile input from exhausting the process.
 struct PreprocessorLimits {
   static constexpr unsigned kMaxIncludeDepth = 32;
-  static constexpr unsigned kMaxExpandedTokens = 1000000;  // tokens produced by macros, in total
+  static constexpr unsigned kMaxExpandedTokens = 200000;  // tokens produced by macros, in total
   static constexpr unsigned kMaxOutputTokens = 4000000;
   static constexpr unsigned kMaxParenthesisDepth = 128;  // in source and in macro results
   static constexpr unsigned kMaxErrors = 50;

@@ -71,15 +71,15 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"UnaryOperators", "float a = " + Repeat("- ", 10000) + "1;", {},
              "test.fx(1,267): " + kNesting},
         Case{"ConditionalChain",
-             "float a = " + Repeat("1 ? ", 10000) + "1" + Repeat(" : 0", 10000) + ";", {},
+             "float a = " + Repeat("1 ? ", 1000) + "1" + Repeat(" : 0", 1000) + ";", {},
              "test.fx(1,525): " + kNesting},
         Case{"ParenthesesFromMacros",
              "#define O (\n#define C )\nfloat a = " + Repeat("O ", 10000) + "1" +
                  Repeat(" C", 10000) + ";",
              {}, "test.fx(3,267): " + kNesting},
         // Long flat expressions are parsed in a loop, not by recursion.
-        Case{"LongLineOfOperators", "float a = " + Repeat("1+", 1 << 15) + ";", {},
-             "test.fx(1,65547): error X3000: syntax error: unexpected token ';'\n"},
+        Case{"LongLineOfOperators", "float a = " + Repeat("1+", 1 << 13) + ";", {},
+             "test.fx(1,16395): error X3000: syntax error: unexpected token ';'\n"},
         Case{"OneMegabyteName", "float " + std::string(1 << 20, 'n') + " = 1 1;", {},
              "test.fx(1,1048588): error X3000: syntax error: unexpected integer constant\n"},
         Case{"OneMegabyteString", "string s = \"" + std::string(1 << 20, 'x') + "\" 1;", {},

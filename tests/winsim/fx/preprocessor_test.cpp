@@ -63,6 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "x = 0x1F + .5f + 1e3 + \"a\\\\b\" ;"},
         TextCase{"BackslashesOfUnknownEscapesStay", "s = \"textures\\wood.png\";",
                  "s = \"textures\\wood.png\" ;"},
+        TextCase{"EmptyPragmasPassOver", "#pragma\nfloat a;\n#  pragma // nothing\n#pragma", "float a ;"},
         TextCase{"EmptyFile", "", ""},
         TextCase{"OnlyComments", "// line\n/* block\n over lines */", ""}),
     [](const auto& info) { return info.param.name; });
@@ -178,7 +179,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "test.fx(1,1): error X3512: #include nested more than 32 levels deep "
                   "(recursive #include?)\n"},
         ErrorCase{"MacroThatExpandsWithoutEnd", DoublingMacros(), {},
-                  "test.fx(32,1): error X3513: macro expansion produces more than 1000000 tokens\n"},
+                  "test.fx(32,1): error X3513: macro expansion produces more than 200000 tokens\n"},
         ErrorCase{"UnterminatedComment", "float a;\n/* no end\nfloat b;\n", {},
                   "test.fx(2,1): error X3000: syntax error: unterminated comment\n"},
         ErrorCase{"UnterminatedCommentAfterLookAlikes",
