@@ -25,6 +25,7 @@ Parser::Parser(const TokenList& tokens, bool rowMajorByDefault)
 
 void Parser::Run() {
   while (!AtEnd() && !Stopped()) ParseGlobal();
+  CheckCompileReferences();
 }
 
 const Token& Parser::Peek(std::size_t ahead) const {

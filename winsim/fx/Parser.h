@@ -145,6 +145,7 @@ class Parser {
   bool ParseStateValue(StateValue& value, const std::string& stateName);
   bool ParseCompile(StateValue& value, const std::string& target, bool dx10Form);
   bool ParseAssembly(StateValue& value);
+  void CheckCompileReferences();
   bool ParseSamplerInitializer(Variable& variable);
   bool ParseShaderInitializer(Variable& variable);
 
@@ -166,6 +167,16 @@ class Parser {
   std::vector<Type> typedefs_;
   std::map<std::string, std::vector<std::size_t>> functionsByName_;
   std::vector<bool> functionDefined_;
+
+  // The functions compile statements name, checked once the whole file is read.
+  struct CompileReference {
+    std::string function;
+    std::size_t arguments;
+    bool argumentsFailed;
+    Location where;
+    std::size_t errorsBefore;  // errors reported before the statement
+  };
+  std::vector<CompileReference> compileReferences_;
 };
 
 }  // namespace winsim::fx

@@ -1,5 +1,6 @@
 // Techniques and passes, state assignments (in passes and sampler_state blocks), and shader
 // values: compile statements, assembly blocks, NULL and references to shader variables.
+#include <algorithm>
 #include <cctype>
 
 #include "Parser.h"
@@ -238,26 +239,46 @@ bool Parser::ParseCompile(StateValue& value, const std::string& target, bool dx1
     Error(profileWhere, ErrorCode::ProfileMismatch,
           "profile '" + shader.profile + "' does not match '" + target + "'");
   }
-  auto overloads = functionsByName_.find(shader.function);
-  if (overloads == functionsByName_.end()) {
-    Error(functionWhere, ErrorCode::EntryPointNotFound,
-          "'" + shader.function + "': entrypoint not found");
-  } else if (!argumentsFailed) {
+  // The function may be defined further down; it is looked for when the file is read.
+  compileReferences_.push_back(CompileReference{shader.function, shader.arguments.size(),
+                                                 argumentsFailed, functionWhere, errors_.size()});
+  return true;
+}
+
+void Parser::CheckCompileReferences() {
+  if (stopped_) return;
+  // Errors go where they would have been reported in reading order.
+  std::size_t inserted = 0;
+  auto report = [&](const CompileReference& reference, ErrorCode code, std::string message) {
+    if (errors_.size() >= ParserLimits::kMaxErrors) return;
+    const std::size_t at = std::min(reference.errorsBefore + inserted, errors_.size());
+    errors_.insert(errors_.begin() + static_cast<std::ptrdiff_t>(at),
+                   Diagnostic{reference.where, code, std::move(message)});
+    ++inserted;
+  };
+  for (const CompileReference& reference : compileReferences_) {
+    auto overloads = functionsByName_.find(reference.function);
+    if (overloads == functionsByName_.end()) {
+      report(reference, ErrorCode::EntryPointNotFound,
+             "'" + reference.function + "': entrypoint not found");
+      continue;
+    }
+    if (reference.argumentsFailed) continue;
+    // Arguments go to the uniform parameters; those left over stay effect constants.
     bool matches = false;
     for (std::size_t index : overloads->second) {
       std::size_t uniforms = 0;
       for (const FunctionParameter& parameter : effect_.functions[index].parameters) {
         uniforms += parameter.isUniform ? 1 : 0;
       }
-      matches = matches || shader.arguments.size() <= uniforms;
+      matches = matches || reference.arguments <= uniforms;
     }
     if (!matches) {
-      Error(functionWhere, ErrorCode::NoMatchingFunction,
-            "'" + shader.function + "': no matching " + std::to_string(shader.arguments.size()) +
-                " parameter function");
+      report(reference, ErrorCode::NoMatchingFunction,
+             "'" + reference.function + "': no matching " + std::to_string(reference.arguments) +
+                 " parameter function");
     }
   }
-  return true;
 }
 
 bool Parser::ParseAssembly(StateValue& value) {

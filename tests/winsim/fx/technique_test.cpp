@@ -164,6 +164,16 @@ INSTANTIATE_TEST_SUITE_P(
              "  annotation int Order = 2\n"}),
     [](const auto& info) { return info.param.name; });
 
+TEST(Technique, CompiledFunctionsMayFollowTheTechnique) {
+  EXPECT_EQ(fxtest::Errors("technique T { pass P { PixelShader = compile ps_2_0 Later(true); } }\n"
+                           "float4 Later(uniform bool flag) : COLOR { return 1; }"),
+            "");
+  EXPECT_EQ(fxtest::Errors("technique T { pass P { PixelShader = compile ps_2_0 Never(); } }\n"
+                           "float a = b;"),
+            "test.fx(1,53): error X3501: 'Never': entrypoint not found\n"
+            "test.fx(2,11): error X3004: undeclared identifier 'b'\n");
+}
+
 TEST(Technique, StateAssignmentsKeepTheirPlace) {
   const winsim::fx::ParseResult result = winsim::fx::ParseEffectText(
       "test.fx", "technique T\n{\n  pass P\n  {\n    ZEnable = FALSE;\n  }\n}", {});
