@@ -13,6 +13,7 @@
 #include <set>
 
 #include "IncludePath.h"
+#include "SourceText.h"
 
 namespace winsim::fx {
 namespace {
@@ -30,78 +31,6 @@ std::string FileName(const std::string& waveName, const std::string& mainPath) {
   return waveName == kMainFileStandIn ? mainPath : waveName;
 }
 
-// Wave's lexer refuses string literals with escapes C does not know, such as the "\w" of
-// "textures\wood.png"; the compiler keeps such a backslash. Those backslashes travel through
-// Wave as this byte (same length, so columns stay right) and come back in string tokens.
-constexpr char kKeptBackslash = '\x7F';  // DEL: accepted in strings, absent from real text
-
-// True when the rest of the line from i holds nothing but blanks and comments.
-bool OnlyBlanksUntilLineEnd(const std::string& text, std::size_t i) {
-  while (i < text.size() && text[i] != '\n') {
-    const char c = text[i];
-    if (c == ' ' || c == '\t' || c == '\r') {
-      ++i;
-    } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '/') {
-      return true;
-    } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '*') {
-      const std::size_t end = text.find("*/", i + 2);
-      if (end == std::string::npos || text.find('\n', i) < end) return false;
-      i = end + 2;
-    } else {
-      return false;
-    }
-  }
-  return true;
-}
-
-// The text Wave gets: same length and lines as the source, with the two things Wave cannot
-// take changed. Backslashes of unknown escapes become kKeptBackslash; an empty "#pragma" line
-// (Wave reads past the end of its empty body) becomes blank.
-std::string PrepareSource(std::string text) {
-  const std::string known = "'\"?\\abfnrtv01234567xuU\r\n";
-  bool lineStart = true;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '\n') {
-      lineStart = true;
-      continue;
-    }
-    if (c == ' ' || c == '\t') continue;
-    if (lineStart && c == '#') {
-      const std::size_t word = text.find_first_not_of(" \t", i + 1);
-      if (word != std::string::npos && text.compare(word, 7, "include") == 0) {
-        // #include names are read raw, backslashes and all.
-        const std::size_t end = text.find('\n', word);
-        if (end == std::string::npos) break;
-        i = end - 1;
-        continue;
-      }
-      if (word != std::string::npos && text.compare(word, 6, "pragma") == 0 &&
-          OnlyBlanksUntilLineEnd(text, word + 6)) {
-        text[i] = ' ';
-        text.replace(word, 6, 6, ' ');
-      }
-    }
-    lineStart = false;
-    if (c == '/' && i + 1 < text.size() && text[i + 1] == '/') {
-      while (i + 1 < text.size() && text[i + 1] != '\n') ++i;
-    } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '*') {
-      const std::size_t end = text.find("*/", i + 2);
-      i = end == std::string::npos ? text.size() : end + 1;
-    } else if (c == '"') {
-      for (++i; i < text.size() && text[i] != '"' && text[i] != '\n'; ++i) {
-        if (text[i] != '\\' || i + 1 >= text.size()) continue;
-        if (known.find(text[i + 1]) == std::string::npos) {
-          text[i] = kKeptBackslash;
-        } else {
-          ++i;
-        }
-      }
-    }
-  }
-  return text;
-}
-
 // Thrown from a hook to stop Wave when a limit is passed; the session already holds the error.
 struct StopPreprocessing : std::exception {};
 
@@ -113,6 +42,10 @@ struct Session {
   std::string pendingIncludeToken;  // "name" or <name> as written, before Wave unescapes it
   std::string lastIncludeName;
   unsigned expandedTokens = 0;
+  // While a #if or #elif expression is expanded: the parentheses and operators its macros
+  // brought in, which Wave's recursive evaluation has to climb through.
+  bool inCondition = false;
+  unsigned conditionWeight = 0;
   // Lines that hold #define text, per file: tokens placed there came out of a macro.
   mutable std::map<std::string, std::set<unsigned>> definitionLines;
   // Where the macro being expanded was used in the source text.
@@ -154,61 +87,6 @@ struct Session {
     errors.push_back(Diagnostic{std::move(location), code, std::move(message)});
   }
 };
-
-// Finds the first place where text nests parentheses deeper than the limit, or where a #if line
-// holds so many operators that Wave's recursive expression grammar could run out of stack.
-// Comments and literals are skipped roughly; a false alarm needs hundreds of parentheses.
-std::optional<Location> FindExcessiveNesting(const std::string& path, const std::string& text) {
-  const unsigned maxDepth = PreprocessorLimits::kMaxParenthesisDepth;
-  unsigned depth = 0;
-  unsigned operatorsInDirective = 0;
-  bool inDirective = false;
-  bool lineStart = true;
-  int line = 1;
-  int column = 1;
-  for (std::size_t i = 0; i < text.size(); ++i, ++column) {
-    const char c = text[i];
-    if (c == '\n') {
-      if (i == 0 || text[i - 1] != '\\') inDirective = false;
-      lineStart = true;
-      ++line;
-      column = 0;
-      continue;
-    }
-    if (c == '/' && i + 1 < text.size() && text[i + 1] == '/') {
-      while (i + 1 < text.size() && text[i + 1] != '\n') ++i;
-      continue;
-    }
-    if (c == '/' && i + 1 < text.size() && text[i + 1] == '*') {
-      for (i += 2; i + 1 < text.size() && !(text[i] == '*' && text[i + 1] == '/'); ++i) {
-        if (text[i] == '\n') {
-          ++line;
-          column = 0;
-        }
-      }
-      ++i;
-      continue;
-    }
-    if (c == '"' || c == '\'') {
-      for (++i; i < text.size() && text[i] != c && text[i] != '\n'; ++i) {
-        if (text[i] == '\\') ++i;
-      }
-      if (i < text.size() && text[i] == '\n') --i;
-      continue;
-    }
-    if (c == ' ' || c == '\t' || c == '\r') continue;
-    if (lineStart && c == '#') inDirective = true, operatorsInDirective = 0;
-    lineStart = false;
-    if (c == '(') {
-      if (++depth > maxDepth) return Location{path, line, column};
-    } else if (c == ')') {
-      if (depth > 0) --depth;
-    } else if (inDirective && (c == '!' || c == '~' || c == '-' || c == '+' || c == '?')) {
-      if (++operatorsInDirective > 4 * maxDepth) return Location{path, line, column};
-    }
-  }
-  return std::nullopt;
-}
 
 // Files other than the main one come from the session's reader instead of the file system.
 struct ReaderInputPolicy {
@@ -299,26 +177,36 @@ class Hooks : public wave::context_policies::default_preprocessing_hooks {
     }
   }
 
+  template <typename ContextT, typename TokenT>
+  bool found_directive(ContextT const&, TokenT const& directive) {
+    const wave::token_id id = wave::token_id(directive);
+    session->inCondition = id == wave::T_PP_IF || id == wave::T_PP_ELIF;
+    session->conditionWeight = 0;
+    return false;
+  }
+
+  template <typename ContextT, typename TokenT, typename ContainerT>
+  bool evaluated_conditional_expression(ContextT const&, TokenT const&, ContainerT const&,
+                                        bool) {
+    session->inCondition = false;
+    return false;
+  }
+
   template <typename ContextT, typename ContainerT>
   void rescanned_macro(ContextT const& ctx, ContainerT const& result) {
-    // Macros can multiply nesting that the source scan cannot see; Wave's #if grammar
-    // recurses on it.
-    unsigned depth = 0;
-    unsigned operators = 0;
+    // Macros can pile up nesting in a #if expression that the scan of the source cannot see.
+    // Nested expansions are counted again inside their outer one, which only errs on the safe
+    // side.
+    if (!session->inCondition) return;
     for (const auto& token : result) {
       const wave::token_id id = wave::token_id(token);
-      if (id == wave::T_LEFTPAREN) {
-        if (++depth > PreprocessorLimits::kMaxParenthesisDepth) break;
-      } else if (id == wave::T_RIGHTPAREN) {
-        if (depth > 0) --depth;
-      } else if (id == wave::T_NOT || id == wave::T_COMPL || id == wave::T_MINUS ||
-                 id == wave::T_PLUS || id == wave::T_QUESTION_MARK) {
-        ++operators;
+      if (id == wave::T_LEFTPAREN || id == wave::T_NOT || id == wave::T_COMPL ||
+          id == wave::T_MINUS || id == wave::T_PLUS || id == wave::T_QUESTION_MARK) {
+        ++session->conditionWeight;
       }
     }
-    if (depth > PreprocessorLimits::kMaxParenthesisDepth ||
-        operators > 16 * PreprocessorLimits::kMaxParenthesisDepth) {
-      StopWith(ctx, ErrorCode::NestingTooDeep, "macro expansion nests too deeply");
+    if (session->conditionWeight > PreprocessorLimits::kMaxConditionWeight) {
+      StopWith(ctx, ErrorCode::NestingTooDeep, "#if expression nests too deeply");
     }
   }
 
@@ -376,36 +264,6 @@ template <typename ExceptionT>
 Location LocationOf(const ExceptionT& e, const std::string& mainPath) {
   return Location{FileName(e.file_name() ? e.file_name() : "", mainPath),
                   static_cast<int>(e.line_no()), static_cast<int>(e.column_no())};
-}
-
-// Where the comment that never ends begins (the lexer only knows where the file ends).
-std::optional<Location> FindUnterminatedComment(const std::string& path, const std::string& text) {
-  int line = 1;
-  int column = 1;
-  for (std::size_t i = 0; i < text.size(); ++i, ++column) {
-    const char c = text[i];
-    if (c == '\n') {
-      ++line;
-      column = 0;
-    } else if (c == '"' || c == '\'') {
-      for (++i, ++column; i < text.size() && text[i] != c && text[i] != '\n'; ++i, ++column) {
-        if (text[i] == '\\') ++i, ++column;
-      }
-      if (i < text.size() && text[i] == '\n') --i, --column;
-    } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '/') {
-      while (i + 1 < text.size() && text[i + 1] != '\n') ++i;
-    } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '*') {
-      const std::size_t end = text.find("*/", i + 2);
-      if (end == std::string::npos) return Location{path, line, column};
-      for (; i < end + 1; ++i, ++column) {
-        if (text[i] == '\n') {
-          ++line;
-          column = 0;
-        }
-      }
-    }
-  }
-  return std::nullopt;
 }
 
 // The lexer's words, shortened to what a user needs.
@@ -601,19 +459,24 @@ PreprocessResult Preprocess(const std::string& path, const std::string& text,
 
   // Nesting that would make Wave recurse without bound is refused before Wave sees it; included
   // files are checked as they are read.
-  if (auto place = FindExcessiveNesting(path, text)) {
-    result.errors.push_back(Diagnostic{*place, ErrorCode::NestingTooDeep,
-                                       "nesting deeper than " +
-                                           std::to_string(PreprocessorLimits::kMaxParenthesisDepth) +
-                                           " levels"});
+  auto nestingError = [](const ExcessiveNesting& nesting) {
+    return Diagnostic{nesting.where, ErrorCode::NestingTooDeep,
+                      nesting.inCondition
+                          ? std::string("#if expression nests too deeply")
+                          : "nesting deeper than " +
+                                std::to_string(PreprocessorLimits::kMaxParenthesisDepth) +
+                                " levels"};
+  };
+  constexpr unsigned kDepth = PreprocessorLimits::kMaxParenthesisDepth;
+  constexpr unsigned kOperators = PreprocessorLimits::kMaxConditionWeight;
+  if (auto nesting = FindExcessiveNesting(path, text, kDepth, kOperators)) {
+    result.errors.push_back(nestingError(*nesting));
     return result;
   }
   SourceReader checkedReader = [&](const std::string& file, std::string& contents) {
     if (!reader || !reader(file, contents)) return false;
-    if (auto place = FindExcessiveNesting(file, contents)) {
-      session.AddError(*place, ErrorCode::NestingTooDeep,
-                       "nesting deeper than " +
-                           std::to_string(PreprocessorLimits::kMaxParenthesisDepth) + " levels");
+    if (auto nesting = FindExcessiveNesting(file, contents, kDepth, kOperators)) {
+      session.errors.push_back(nestingError(*nesting));
       throw StopPreprocessing();
     }
     return true;

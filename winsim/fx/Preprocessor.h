@@ -26,7 +26,9 @@ struct PreprocessorLimits {
   static constexpr unsigned kMaxIncludeDepth = 32;
   static constexpr unsigned kMaxExpandedTokens = 200000;  // tokens produced by macros, in total
   static constexpr unsigned kMaxOutputTokens = 4000000;
-  static constexpr unsigned kMaxParenthesisDepth = 128;  // in source and in macro results
+  static constexpr unsigned kMaxParenthesisDepth = 128;  // in the source text
+  // Operators and parentheses in one #if expression, from its own line and again from macros.
+  static constexpr unsigned kMaxConditionWeight = 512;
   static constexpr unsigned kMaxErrors = 50;
 };
 

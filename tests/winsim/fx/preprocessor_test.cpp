@@ -127,6 +127,15 @@ TEST(Preprocessor, PredefinedMacros) {
   EXPECT_EQ(Joined(result), "x = 3 ;");
 }
 
+TEST(Preprocessor, LongMacrosOutsideConditionsAreFine) {
+  std::string sum = "0";
+  for (int i = 0; i < 3000; ++i) sum += " - (1) + !0";
+  const PreprocessResult result =
+      PreprocessText("test.fx", "#define SUM " + sum + "\nfloat x = SUM;\n#if 1\n#endif\n");
+  EXPECT_EQ(FormatDiagnostics(result.errors), "");
+  EXPECT_EQ(result.tokens.tokens.size(), 4u + 1u + 3000u * 7u + 1u);
+}
+
 TEST(Preprocessor, OneMegabyteLine) {
   const std::string name(1 << 20, 'a');
   const PreprocessResult result = PreprocessText("test.fx", "float " + name + " = 1;\n");
@@ -196,7 +205,13 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"ParenthesesMultipliedByMacros",
                   "#define P(x) ((((((((((x))))))))))\n#define Q(x) P(P(P(P(P(x)))))\n"
                   "#if Q(Q(Q(1)))\n#endif\n",
-                  {}, "test.fx(3,9): error X3504: macro expansion nests too deeply\n"},
+                  {}, "test.fx(3,9): error X3504: #if expression nests too deeply\n"},
+        ErrorCase{"OperatorsPiledUpByMacrosInIf",
+                  "#define A !!!!!!!!!!!!!!!!\n#define B " + Repeat("A ", 32) + "\n#if " +
+                      Repeat("B ", 100) + "1\n#endif\n",
+                  {}, "test.fx(3,5): error X3504: #if expression nests too deeply\n"},
+        ErrorCase{"OperatorsOnAnIfLine", "#if " + Repeat("!", 600) + "1\n#endif\n", {},
+                  "test.fx(1,517): error X3504: #if expression nests too deeply\n"},
         ErrorCase{"UnbalancedEndif", "#endif\n", {},
                   "test.fx(1,1): error X3514: the #if for this directive is missing: #endif\n"},
         ErrorCase{"TooFewMacroArguments", "#define F(a, b) a + b\nF(1);\n", {},
