@@ -42,6 +42,8 @@ struct Session {
   std::string pendingIncludeToken;  // "name" or <name> as written, before Wave unescapes it
   std::string lastIncludeName;
   unsigned expandedTokens = 0;
+  // Macros being expanded inside one another; Wave recurses once per level.
+  unsigned expansionDepth = 0;
   // While a #if or #elif expression is expanded: the parentheses and operators its macros
   // brought in, which Wave's recursive evaluation has to climb through.
   bool inCondition = false;
@@ -152,18 +154,20 @@ class Hooks : public wave::context_policies::default_preprocessing_hooks {
   }
 
   template <typename ContextT, typename TokenT, typename ContainerT, typename IteratorT>
-  bool expanding_function_like_macro(ContextT const&, TokenT const&, std::vector<TokenT> const&,
-                                     ContainerT const&, TokenT const& call,
-                                     std::vector<ContainerT> const&, IteratorT const&,
-                                     IteratorT const&) {
+  bool expanding_function_like_macro(ContextT const& ctx, TokenT const&,
+                                     std::vector<TokenT> const&, ContainerT const&,
+                                     TokenT const& call, std::vector<ContainerT> const&,
+                                     IteratorT const&, IteratorT const&) {
     NoteInvocation(call.get_position());
+    EnterExpansion(ctx);
     return false;
   }
 
   template <typename ContextT, typename TokenT, typename ContainerT>
-  bool expanding_object_like_macro(ContextT const&, TokenT const&, ContainerT const&,
+  bool expanding_object_like_macro(ContextT const& ctx, TokenT const&, ContainerT const&,
                                    TokenT const& call) {
     NoteInvocation(call.get_position());
+    EnterExpansion(ctx);
     return false;
   }
 
@@ -197,6 +201,7 @@ class Hooks : public wave::context_policies::default_preprocessing_hooks {
     // Macros can pile up nesting in a #if expression that the scan of the source cannot see.
     // Nested expansions are counted again inside their outer one, which only errs on the safe
     // side.
+    if (session->expansionDepth > 0) --session->expansionDepth;
     if (!session->inCondition) return;
     for (const auto& token : result) {
       const wave::token_id id = wave::token_id(token);
@@ -222,6 +227,15 @@ class Hooks : public wave::context_policies::default_preprocessing_hooks {
   }
 
  private:
+  template <typename ContextT>
+  void EnterExpansion(ContextT const& ctx) {
+    if (++session->expansionDepth > PreprocessorLimits::kMaxExpansionDepth) {
+      StopWith(ctx, ErrorCode::MacroExpansionLimit,
+               "macros expand inside each other more than " +
+                   std::to_string(PreprocessorLimits::kMaxExpansionDepth) + " levels deep");
+    }
+  }
+
   template <typename PositionT>
   void Note(const PositionT& position) {
     session->definitionLines[position.get_file().c_str()].insert(
@@ -510,6 +524,9 @@ PreprocessResult Preprocess(const std::string& path, const std::string& text,
     while (!finished) {
       try {
         for (; it != end; ++it) {
+          // A token comes out only when every expansion that made it has finished; this also
+          // forgets levels left open by an expansion that failed.
+          session.expansionDepth = 0;
           collector.Add(*it);
           if (result.tokens.tokens.size() > PreprocessorLimits::kMaxOutputTokens) {
             session.AddError(result.tokens.LocationOf(result.tokens.tokens.back()),

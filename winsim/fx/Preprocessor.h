@@ -25,7 +25,8 @@ struct MacroDefinition {
 struct PreprocessorLimits {
   static constexpr unsigned kMaxIncludeDepth = 32;
   static constexpr unsigned kMaxExpandedTokens = 200000;  // tokens produced by macros, in total
-  static constexpr unsigned kMaxOutputTokens = 4000000;
+  static constexpr unsigned kMaxExpansionDepth = 200;      // macros expanding inside macros
+  static constexpr unsigned kMaxOutputTokens = 1000000;
   static constexpr unsigned kMaxParenthesisDepth = 128;  // in the source text
   // Operators and parentheses in one #if expression, from its own line and again from macros.
   static constexpr unsigned kMaxConditionWeight = 512;

@@ -174,6 +174,15 @@ std::string DoublingMacros() {
   return text + "M30\n";
 }
 
+// count macros, each defined as the one before it.
+std::string ChainedMacros(int count) {
+  std::string text = "#define M0 x\n";
+  for (int i = 1; i < count; ++i) {
+    text += "#define M" + std::to_string(i) + " M" + std::to_string(i - 1) + "\n";
+  }
+  return text + "float M" + std::to_string(count - 1) + ";\n";
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, PreprocessorError,
     testing::Values(
@@ -189,6 +198,10 @@ INSTANTIATE_TEST_SUITE_P(
                   "(recursive #include?)\n"},
         ErrorCase{"MacroThatExpandsWithoutEnd", DoublingMacros(), {},
                   "test.fx(32,1): error X3513: macro expansion produces more than 200000 tokens\n"},
+        ErrorCase{"MacrosInsideMacrosWithoutEnd", ChainedMacros(20000), {},
+                  "test.fx(20001,7): error X3513: macros expand inside each other more than 200 "
+                  "levels deep\n"},
+        ErrorCase{"MacrosInsideMacrosWithinTheLimit", ChainedMacros(150), {}, ""},
         ErrorCase{"UnterminatedComment", "float a;\n/* no end\nfloat b;\n", {},
                   "test.fx(2,1): error X3000: syntax error: unterminated comment\n"},
         ErrorCase{"UnterminatedCommentAfterLookAlikes",
