@@ -2,9 +2,16 @@
 // hostile input is stopped by counting, and Wave's exceptions become diagnostics.
 #include "Preprocessor.h"
 
+// Wave's lexer and grammars are compiled here instead of taken from the Boost library. Tokens
+// live in a pool that each binary has its own copy of: tokens the library made were freed into
+// our pool, and the library's pool grew by some 80 bytes per token for as long as the process
+// ran.
+#define BOOST_WAVE_SEPARATE_LEXER_INSTANTIATION 0
+#define BOOST_WAVE_SEPARATE_GRAMMAR_INSTANTIATION 0
 #include <boost/wave.hpp>
 #include <boost/wave/cpplexer/cpp_lex_iterator.hpp>
 #include <boost/wave/cpplexer/cpp_lex_token.hpp>
+#include <boost/wave/cpplexer/re2clex/cpp_re2c_lexer.hpp>
 
 #include <exception>
 #include <map>
