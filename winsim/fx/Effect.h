@@ -2,7 +2,6 @@
 // everything an ID3DXEffect answers about its parameters, functions, techniques and passes.
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -44,8 +43,9 @@ enum class BaseType : int {
 struct Variable;
 
 // The shape of a value. Scalars and vectors have rows 1; a matrix floatRxC has rows R and
-// columns C whichever way it is stored. Objects and structs have rows = columns = 0, as D3DX
-// reports for them; a struct's base is Void.
+// columns C whichever way it is stored. Objects and structs have rows = columns = 0 (D3DX gives
+// 0 for textures; what a struct reports is the effect object's to decide); a struct's base is
+// Void. Arrays of arrays are one array of all their elements.
 struct Type {
   TypeClass typeClass = TypeClass::Scalar;
   BaseType base = BaseType::Float;

@@ -95,6 +95,10 @@ bool Parser::ParseType(Type& type, const Modifiers& modifiers) {
                                   scalarToken.text)
                     : NumericType(scalar->base, TypeClass::Vector, 1, sizes[0], scalarToken.text);
     builtin = true;
+  } else if (token.text == "struct" && Peek(1).kind == TokenKind::Identifier && !At("{", 2) &&
+             IsTypeName(Peek(1).text)) {
+    Next();  // "struct S v;" names a struct declared before
+    return ParseType(type, modifiers);
   } else if (token.text == "struct") {
     if (!ParseStruct(type)) return false;
   } else if (auto found = globals_.find(token.text);

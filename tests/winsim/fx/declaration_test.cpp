@@ -136,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
              "struct Light { float3 dir : DIRECTION; float4 color; };\n"
              "struct Scene { Light sun; row_major float3x3 basis; int count; string label; };\n"
              "Scene scene = { {{0, 1, 0}, {1, 1, 1, 1}}, {1,0,0, 0,1,0, 0,0,1}, 2, \"day\" };\n"
-             "float3 up = scene.sun.dir; string label = scene.label; Light lights[2];",
+             "float3 up = scene.sun.dir; string label = scene.label; struct Light lights[2];",
              "parameter Scene scene  (struct void 0x0)\n"
              "  value 0f, 1f, 0f, 1f, 1f, 1f, 1f, 1f, 0f, 0f, 0f, 1f, 0f, 0f, 0f, 1f, 2, \"day\"\n"
              "  member Light sun  (struct void 0x0)\n"
