@@ -44,7 +44,7 @@ TEST_F(TechniqueAnnotations, SetModeFlagsAndSubsetsOrReportTheFault) {
       {"string Subset = \"0-2,5\";", 0, -1, -1, -1, {{0, 2}, {5, 5}}, ""},
       {"string Subset = \"3-\";", 0, -1, -1, -1, {{3, kSubsetOpenEnd}}, ""},
       {"string Subset = \"\";", 0, -1, -1, -1, {{kSubsetOpenEnd, kSubsetOpenEnd}}, ""},
-      {"string Subset = \"1-2-3\";", 0, -1, -1, -1, {{1, 2}}, "Error: invalid subset range: '1-2-3' (technique: T)\n"},
+      {"string Subset = \"1-2-3\";", 0, -1, -1, -1, {}, "Error: invalid subset range: '1-2-3' (technique: T)\n"},
       {"string Subset = \"-1\";", 0, -1, -1, -1, {}, "Error: invalid subset range: '-1' (technique: T)\n"},
       {"string Subset = \"a\";", 0, -1, -1, -1, {}, "Error: invalid subset range: 'a' (technique: T)\n"},
       {"int Subset = 3;", 0, -1, -1, -1, {}, "Error: type of annotation 'Subset' is invalid. (technique: T)\n"},
