@@ -78,19 +78,31 @@ ParameterRecord* ByName(const std::vector<ParameterRecord*>& scope, const std::s
 
 }  // namespace
 
-Effect::Effect(IDirect3DDevice9* device, const model::Effect& effect, ID3DXEffectPool* pool)
-    : ComObject(com::Lifetime::Own, device, nullptr), device_(device), pool_(pool), creator_(effect.creator) {
+bool Contains(const ParameterRecord& outer, const ParameterRecord* inner) {
+  for (const auto* list : {&outer.elementRecords, &outer.members}) {
+    for (const ParameterRecord* child : *list)
+      if (child == inner || Contains(*child, inner)) return true;
+  }
+  return false;
+}
+
+Effect::Effect(IDirect3DDevice9* device, std::shared_ptr<const model::Effect> effect, ID3DXEffectPool* pool,
+               DWORD flags)
+    : ComObject(com::Lifetime::Own, device, nullptr), device_(device), pool_(pool), flags_(flags),
+      model_(std::move(effect)) {
   if (pool_) pool_->AddRef();
   d3d9::Device* winsimDevice = d3d9::AsDevice(device);
   name_ = winsimDevice ? winsimDevice->NextName("effect") : "effect";
-  for (const model::Parameter& parameter : effect.parameters) parameters_.push_back(Build(parameter, false));
-  for (const model::Technique& technique : effect.techniques) {
+  for (const model::Parameter& parameter : model_->parameters) parameters_.push_back(Build(parameter, false, true));
+  for (const model::Technique& technique : model_->techniques) {
     TechniqueRecord& t = techniqueStore_.emplace_back();
     t.name = technique.name;
+    t.source = &technique;
     t.annotations = BuildAnnotations(technique.annotations);
     for (const model::Pass& pass : technique.passes) {
       PassRecord& p = passStore_.emplace_back();
       p.name = pass.name;
+      p.source = &pass;
       p.annotations = BuildAnnotations(pass.annotations);
       Register(&p, Kind::Pass);
       t.passes.push_back(&p);
@@ -98,7 +110,7 @@ Effect::Effect(IDirect3DDevice9* device, const model::Effect& effect, ID3DXEffec
     Register(&t, Kind::Technique);
     techniques_.push_back(&t);
   }
-  for (const model::Function& function : effect.functions) {
+  for (const model::Function& function : model_->functions) {
     FunctionRecord& f = functionStore_.emplace_back();
     f.name = function.name;
     f.annotations = BuildAnnotations(function.annotations);
@@ -113,20 +125,22 @@ Effect::~Effect() {
   if (activePass_ || begun_) {
     if (d3d9::Device* device = d3d9::AsDevice(device_)) device->PopEffectPass(this);
   }
-  for (Storage& storage : storage_)
-    for (IUnknown* object : storage.objects)
-      if (object) object->Release();
+  storage_.clear();  // releases the objects of storage no other effect shares
   if (stateManager_) stateManager_->Release();
   if (pool_) pool_->Release();
 }
 
-ParameterRecord* Effect::Build(const model::Parameter& shape, bool annotation) {
-  Storage& storage = storage_.emplace_back();
-  storage.bytes = InitialValue(shape);
-  storage.texts.assign(SlotCount(shape, true), std::string());
-  for (size_t i = 0; i < storage.texts.size() && i < shape.strings.size(); ++i) storage.texts[i] = shape.strings[i];
-  storage.objects.assign(SlotCount(shape, false), nullptr);
-  Cursor cursor{storage.bytes.data(), storage.texts.data(), storage.objects.data()};
+ParameterRecord* Effect::Build(const model::Parameter& shape, bool annotation, bool shareable) {
+  auto storage = std::make_shared<ParameterStorage>();
+  storage->bytes = InitialValue(shape);
+  storage->texts.assign(SlotCount(shape, true), std::string());
+  for (size_t i = 0; i < storage->texts.size() && i < shape.strings.size(); ++i) storage->texts[i] = shape.strings[i];
+  storage->objects.assign(SlotCount(shape, false), nullptr);
+  if (shareable && (shape.flags & D3DX_PARAMETER_SHARED)) {
+    if (EffectPool* pool = AsEffectPool(pool_)) storage = pool->Share(shape, storage);
+  }
+  storage_.push_back(storage);
+  Cursor cursor{storage->bytes.data(), storage->texts.data(), storage->objects.data()};
   ParameterRecord* record = Make(shape, shape.elements, annotation, cursor);
   record->annotations = BuildAnnotations(shape.annotations);
   return record;
@@ -162,7 +176,7 @@ ParameterRecord* Effect::Make(const model::Parameter& shape, UINT elements, bool
 
 std::vector<ParameterRecord*> Effect::BuildAnnotations(const std::vector<model::Parameter>& annotations) {
   std::vector<ParameterRecord*> records;
-  for (const model::Parameter& annotation : annotations) records.push_back(Build(annotation, true));
+  for (const model::Parameter& annotation : annotations) records.push_back(Build(annotation, true, false));
   return records;
 }
 
@@ -205,7 +219,7 @@ TechniqueRecord* Effect::FindTechnique(D3DXHANDLE handle) const {
   if (Is(handle, Kind::Technique)) return reinterpret_cast<TechniqueRecord*>(const_cast<char*>(handle));
   if (handles_.count(handle)) return nullptr;
   for (TechniqueRecord* technique : techniques_)
-    if (technique->name == handle) return technique;
+    if (!technique->name.empty() && technique->name == handle) return technique;
   return nullptr;
 }
 
@@ -228,7 +242,7 @@ const std::vector<ParameterRecord*>* Effect::AnnotationsOf(D3DXHANDLE object) co
 HRESULT STDMETHODCALLTYPE Effect::GetDesc(D3DXEFFECT_DESC* desc) {
   if (HRESULT hr = Fault("ID3DXEffect::GetDesc")) return hr;
   if (!desc) return D3DERR_INVALIDCALL;
-  desc->Creator = creator_.c_str();
+  desc->Creator = model_->creator.c_str();
   desc->Parameters = UINT(parameters_.size());
   desc->Techniques = UINT(techniques_.size());
   desc->Functions = UINT(functions_.size());
@@ -257,7 +271,7 @@ HRESULT STDMETHODCALLTYPE Effect::GetTechniqueDesc(D3DXHANDLE technique, D3DXTEC
   if (HRESULT hr = Fault("ID3DXEffect::GetTechniqueDesc")) return hr;
   TechniqueRecord* t = FindTechnique(technique);
   if (!desc || !t) return D3DERR_INVALIDCALL;
-  desc->Name = t->name.c_str();
+  desc->Name = t->name.empty() ? nullptr : t->name.c_str();  // unnamed techniques have no name
   desc->Passes = UINT(t->passes.size());
   desc->Annotations = UINT(t->annotations.size());
   return D3D_OK;
@@ -267,10 +281,12 @@ HRESULT STDMETHODCALLTYPE Effect::GetPassDesc(D3DXHANDLE pass, D3DXPASS_DESC* de
   if (HRESULT hr = Fault("ID3DXEffect::GetPassDesc")) return hr;
   PassRecord* p = FindPass(pass);
   if (!desc || !p) return D3DERR_INVALIDCALL;
-  desc->Name = p->name.c_str();
+  desc->Name = p->name.empty() ? nullptr : p->name.c_str();
   desc->Annotations = UINT(p->annotations.size());
-  desc->pVertexShaderFunction = nullptr;  // shaders arrive with the effect-file loader
-  desc->pPixelShaderFunction = nullptr;
+  const std::vector<DWORD>& vs = p->source->vertexShader;
+  const std::vector<DWORD>& ps = p->source->pixelShader;
+  desc->pVertexShaderFunction = vs.empty() ? nullptr : vs.data();
+  desc->pPixelShaderFunction = ps.empty() ? nullptr : ps.data();
   return D3D_OK;
 }
 
@@ -325,7 +341,7 @@ D3DXHANDLE STDMETHODCALLTYPE Effect::GetTechnique(UINT index) {
 D3DXHANDLE STDMETHODCALLTYPE Effect::GetTechniqueByName(LPCSTR name) {
   if (!name) return nullptr;
   for (TechniqueRecord* technique : techniques_)
-    if (technique->name == name) return reinterpret_cast<D3DXHANDLE>(technique);
+    if (!technique->name.empty() && technique->name == name) return reinterpret_cast<D3DXHANDLE>(technique);
   return nullptr;
 }
 
@@ -339,7 +355,7 @@ D3DXHANDLE STDMETHODCALLTYPE Effect::GetPassByName(D3DXHANDLE technique, LPCSTR 
   TechniqueRecord* t = FindTechnique(technique);
   if (!t || !name) return nullptr;
   for (PassRecord* pass : t->passes)
-    if (pass->name == name) return reinterpret_cast<D3DXHANDLE>(pass);
+    if (!pass->name.empty() && pass->name == name) return reinterpret_cast<D3DXHANDLE>(pass);
   return nullptr;
 }
 
@@ -366,16 +382,28 @@ D3DXHANDLE STDMETHODCALLTYPE Effect::GetAnnotationByName(D3DXHANDLE object, LPCS
   return reinterpret_cast<D3DXHANDLE>(ByName(*annotations, name));
 }
 
-HRESULT CreateEffect(IDirect3DDevice9* device, const model::Effect& effect, ID3DXEffectPool* pool,
-                     ID3DXEffect** result) {
+HRESULT CreateEffect(IDirect3DDevice9* device, std::shared_ptr<const model::Effect> effect, ID3DXEffectPool* pool,
+                     DWORD flags, ID3DXEffect** result) {
   if (result) *result = nullptr;
-  if (!device || !result) return D3DERR_INVALIDCALL;
+  if (!device || !effect || !result) return D3DERR_INVALIDCALL;
   try {
-    *result = new Effect(device, effect, pool);
+    *result = new Effect(device, std::move(effect), pool, flags);
   } catch (...) {
     return E_OUTOFMEMORY;
   }
   return D3D_OK;
+}
+
+HRESULT CreateEffect(IDirect3DDevice9* device, const model::Effect& effect, ID3DXEffectPool* pool,
+                     ID3DXEffect** result) {
+  if (result) *result = nullptr;
+  std::shared_ptr<const model::Effect> copy;
+  try {
+    copy = std::make_shared<const model::Effect>(effect);
+  } catch (...) {
+    return E_OUTOFMEMORY;
+  }
+  return CreateEffect(device, std::move(copy), pool, 0, result);
 }
 
 }  // namespace winsim::d3dx9

@@ -1,7 +1,7 @@
 // winsim's ID3DXEffect, built from an effect model. Handles are pointers to the effect's records;
 // wherever a handle is expected, a name works too. The methods are split over effect.cpp
-// (records, handles, descriptions), effect_values.cpp (parameter values) and
-// effect_passes.cpp (techniques, passes and the device trace).
+// (records, handles, descriptions), effect_values.cpp (parameter values), effect_passes.cpp
+// (techniques, passes and the device trace) and effect_clone.cpp (cloning, validation).
 #pragma once
 
 #include <deque>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "d3dx9/effect_model.h"
+#include "d3dx9/effect_storage.h"
 #include "d3d9/device.h"
 #include "d3dx9/interfaces.h"
 
@@ -40,6 +41,7 @@ struct PassRecord {
   uint32_t tag = 0;
   std::string name;
   std::vector<ParameterRecord*> annotations;
+  const model::Pass* source = nullptr;  // its shaders, inside the effect's model
 };
 
 struct TechniqueRecord {
@@ -47,6 +49,7 @@ struct TechniqueRecord {
   std::string name;
   std::vector<ParameterRecord*> annotations;
   std::vector<PassRecord*> passes;
+  const model::Technique* source = nullptr;
 };
 
 struct FunctionRecord {
@@ -55,9 +58,14 @@ struct FunctionRecord {
   std::vector<ParameterRecord*> annotations;
 };
 
+// Whether `inner` is one of the elements or members of `outer`, at any depth.
+bool Contains(const ParameterRecord& outer, const ParameterRecord* inner);
+
 class Effect final : public com::ComObject<ID3DXEffect>, private d3d9::EffectPassSource {
  public:
-  Effect(IDirect3DDevice9* device, const model::Effect& effect, ID3DXEffectPool* pool);
+  // `flags` are the D3DXFX_* creation flags (D3DXFX_NOT_CLONEABLE).
+  Effect(IDirect3DDevice9* device, std::shared_ptr<const model::Effect> effect, ID3DXEffectPool* pool,
+         DWORD flags);
   ~Effect() override;
 
   // ---- ID3DXBaseEffect ----
@@ -154,18 +162,13 @@ class Effect final : public com::ComObject<ID3DXEffect>, private d3d9::EffectPas
  private:
   enum class Kind { Parameter, Technique, Pass, Function };
 
-  // The values of one top-level parameter or annotation and everything below it.
-  struct Storage {
-    std::vector<BYTE> bytes;
-    std::vector<std::string> texts;
-    std::vector<IUnknown*> objects;
-  };
   struct Cursor {
     BYTE* data;
     std::string* text;
     IUnknown** object;
   };
-  ParameterRecord* Build(const model::Parameter& shape, bool annotation);
+  // A top-level parameter (`shareable`: through the pool when it is shared) or an annotation.
+  ParameterRecord* Build(const model::Parameter& shape, bool annotation, bool shareable);
   ParameterRecord* Make(const model::Parameter& shape, UINT elements, bool annotation, Cursor& cursor);
   std::vector<ParameterRecord*> BuildAnnotations(const std::vector<model::Parameter>& annotations);
   void Register(const void* record, Kind kind) { handles_[record] = kind; }
@@ -177,12 +180,15 @@ class Effect final : public com::ComObject<ID3DXEffect>, private d3d9::EffectPas
   TechniqueRecord* FindTechnique(D3DXHANDLE handle) const;
   PassRecord* FindPass(D3DXHANDLE handle) const { return Is(handle, Kind::Pass) ? (PassRecord*)handle : nullptr; }
   const std::vector<ParameterRecord*>* AnnotationsOf(D3DXHANDLE object) const;
+  // Whether the device's shader versions reach every shader of the technique's passes.
+  bool Runs(const TechniqueRecord& technique) const;
 
   IDirect3DDevice9* device_;
   ID3DXEffectPool* pool_;
+  DWORD flags_;
+  std::shared_ptr<const model::Effect> model_;
   std::string name_;
-  std::string creator_;
-  std::deque<Storage> storage_;
+  std::vector<std::shared_ptr<ParameterStorage>> storage_;  // in the order Build made them
   std::deque<ParameterRecord> parameterStore_;
   std::deque<TechniqueRecord> techniqueStore_;
   std::deque<PassRecord> passStore_;
@@ -198,8 +204,11 @@ class Effect final : public com::ComObject<ID3DXEffect>, private d3d9::EffectPas
   ID3DXEffectStateManager* stateManager_ = nullptr;
 };
 
-// Creates an effect from its model on `device`; `pool` may be null.
+// Creates an effect from its model on `device`; `pool` may be null. Shared parameters take the
+// pool's storage when a live effect of the pool declares them with the same type.
 HRESULT CreateEffect(IDirect3DDevice9* device, const model::Effect& effect, ID3DXEffectPool* pool,
                      ID3DXEffect** result);
+HRESULT CreateEffect(IDirect3DDevice9* device, std::shared_ptr<const model::Effect> effect, ID3DXEffectPool* pool,
+                     DWORD flags, ID3DXEffect** result);
 
 }  // namespace winsim::d3dx9

@@ -11,7 +11,8 @@
 //   column by column, arrays element after element, structs member after member. A shorter
 //   `value` is padded with zeros; a struct with an empty `value` takes its members' values. Strings hold one text per element in `strings`. Textures,
 //   samplers and shaders start empty (null objects).
-// - A Technique has annotations and passes; a Pass has a name and annotations.
+// - A Technique has annotations and passes and names the parameters its passes read; a Pass has
+//   a name, annotations and the function token streams of its shaders (empty: no shader).
 #pragma once
 
 #include <string>
@@ -39,12 +40,15 @@ struct Parameter {
 struct Pass {
   std::string name;
   std::vector<Parameter> annotations;
+  std::vector<DWORD> vertexShader;  // starts with the version token of the compile profile
+  std::vector<DWORD> pixelShader;
 };
 
 struct Technique {
   std::string name;
   std::vector<Parameter> annotations;
   std::vector<Pass> passes;
+  std::vector<std::string> usedParameters;  // top-level names; IsParameterUsed answers from it
 };
 
 struct Function {

@@ -1,12 +1,42 @@
-// Techniques and passes: selection, Begin/BeginPass/EndPass/End with their trace lines and the
-// device's note of the pass in progress; the effect's device, pool, state manager and the calls
-// that wait for the effect-file loader.
+// Techniques and passes: selection, validation against the device's shader versions,
+// Begin/BeginPass/EndPass/End with their trace lines and the device's note of the pass in
+// progress; the effect's device, pool and state manager.
+#include <algorithm>
+#include <cstring>
+
 #include "com/fault.h"
 #include "d3d9/device.h"
 #include "d3d9/trace.h"
 #include "d3dx9/effect.h"
 
 namespace winsim::d3dx9 {
+namespace {
+
+// Whether a device whose highest shader version is `device` (a version token) runs a shader of
+// version `shader`. The 2_x versions of the 2_a and 2_b profiles need a shader model 3 device or
+// a shader model 2 device whose caps give it that profile; software versions never run.
+bool Reaches(DWORD device, DWORD shader, const char* deviceProfile) {
+  const DWORD need = shader & 0xFFFF, have = device & 0xFFFF;
+  if ((need & 0xFF) == 0xFF) return false;
+  if (need == 0x0201 && have == 0x0200) {
+    return deviceProfile && (std::strcmp(deviceProfile + 3, "2_a") == 0 || std::strcmp(deviceProfile + 3, "2_b") == 0);
+  }
+  return need <= have;
+}
+
+}  // namespace
+
+bool Effect::Runs(const TechniqueRecord& technique) const {
+  D3DCAPS9 caps{};
+  if (FAILED(device_->GetDeviceCaps(&caps))) return false;
+  for (const PassRecord* pass : technique.passes) {
+    const std::vector<DWORD>& vs = pass->source->vertexShader;
+    const std::vector<DWORD>& ps = pass->source->pixelShader;
+    if (!vs.empty() && !Reaches(caps.VertexShaderVersion, vs[0], D3DXGetVertexShaderProfile(device_))) return false;
+    if (!ps.empty() && !Reaches(caps.PixelShaderVersion, ps[0], D3DXGetPixelShaderProfile(device_))) return false;
+  }
+  return true;
+}
 
 std::string Effect::DescribeActivePass() const {
   return name_ + " technique=" + (current_ ? current_->name : std::string()) +
@@ -23,11 +53,12 @@ HRESULT STDMETHODCALLTYPE Effect::SetTechnique(D3DXHANDLE technique) {
 
 D3DXHANDLE STDMETHODCALLTYPE Effect::GetCurrentTechnique() { return reinterpret_cast<D3DXHANDLE>(current_); }
 
-// Techniques carry no shaders until the effect-file loader provides them, so every technique
-// validates.
+// A technique is valid when the device's shader versions reach every shader of its passes.
 HRESULT STDMETHODCALLTYPE Effect::ValidateTechnique(D3DXHANDLE technique) {
   if (HRESULT hr = Fault("ID3DXEffect::ValidateTechnique")) return hr;
-  return FindTechnique(technique) ? D3D_OK : D3DERR_INVALIDCALL;
+  TechniqueRecord* t = FindTechnique(technique);
+  if (!t) return D3DERR_INVALIDCALL;
+  return Runs(*t) ? D3D_OK : E_FAIL;
 }
 
 HRESULT STDMETHODCALLTYPE Effect::FindNextValidTechnique(D3DXHANDLE technique, D3DXHANDLE* next) {
@@ -41,14 +72,31 @@ HRESULT STDMETHODCALLTYPE Effect::FindNextValidTechnique(D3DXHANDLE technique, D
     while (techniques_[start] != t) ++start;
     ++start;
   }
-  if (start >= techniques_.size()) return S_FALSE;
-  *next = reinterpret_cast<D3DXHANDLE>(techniques_[start]);
-  return D3D_OK;
+  for (size_t i = start; i < techniques_.size(); ++i) {
+    if (!Runs(*techniques_[i])) continue;
+    *next = reinterpret_cast<D3DXHANDLE>(techniques_[i]);
+    return D3D_OK;
+  }
+  return S_FALSE;  // no valid technique after the given one: *next stays null
 }
 
-// Without shaders nothing tells which parameters a technique reads; all count as used.
+// A parameter is used by a technique when its passes read it: through their shaders' functions,
+// the shader variables and sampler states they name, or their states. Members, elements and
+// annotations count with their top-level parameter.
 BOOL STDMETHODCALLTYPE Effect::IsParameterUsed(D3DXHANDLE parameter, D3DXHANDLE technique) {
-  return FindParameter(parameter) && FindTechnique(technique) ? TRUE : FALSE;
+  ParameterRecord* p = FindParameter(parameter);
+  TechniqueRecord* t = FindTechnique(technique);
+  if (!p || !t) return FALSE;
+  const ParameterRecord* top = nullptr;
+  for (const ParameterRecord* candidate : parameters_) {
+    if (candidate == p || Contains(*candidate, p)) {
+      top = candidate;
+      break;
+    }
+  }
+  if (!top) return FALSE;  // an annotation is never used
+  const std::vector<std::string>& used = t->source->usedParameters;
+  return std::find(used.begin(), used.end(), top->name) != used.end() ? TRUE : FALSE;
 }
 
 HRESULT STDMETHODCALLTYPE Effect::Begin(UINT* passes, DWORD) {
@@ -138,17 +186,6 @@ HRESULT STDMETHODCALLTYPE Effect::GetStateManager(LPD3DXEFFECTSTATEMANAGER* mana
   *manager = stateManager_;
   if (stateManager_) stateManager_->AddRef();
   return D3D_OK;
-}
-
-// Parameter blocks and cloning come with the effect-file loader.
-HRESULT STDMETHODCALLTYPE Effect::BeginParameterBlock() { return E_NOTIMPL; }
-D3DXHANDLE STDMETHODCALLTYPE Effect::EndParameterBlock() { return nullptr; }
-HRESULT STDMETHODCALLTYPE Effect::ApplyParameterBlock(D3DXHANDLE) { return E_NOTIMPL; }
-HRESULT STDMETHODCALLTYPE Effect::DeleteParameterBlock(D3DXHANDLE) { return E_NOTIMPL; }
-
-HRESULT STDMETHODCALLTYPE Effect::CloneEffect(LPDIRECT3DDEVICE9, LPD3DXEFFECT* effect) {
-  if (effect) *effect = nullptr;
-  return E_NOTIMPL;
 }
 
 }  // namespace winsim::d3dx9

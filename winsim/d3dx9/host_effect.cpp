@@ -1,5 +1,4 @@
-// The host's own effect for tests and simhost, and the effect-file entry point that the
-// effect-file loader will fill.
+// The host's own effect for tests and simhost.
 #include "com/fault.h"
 #include "d3dx9/effect.h"
 #include "winsim/control.h"
@@ -52,15 +51,3 @@ HRESULT CreateHostEffect(IDirect3DDevice9* device, const std::vector<std::string
 }
 
 }  // namespace winsim
-
-// Effect files need the effect-file front end; until it is connected every load fails the way a
-// missing D3DX feature does.
-extern "C" HRESULT WINAPI D3DXCreateEffectFromFileA(LPDIRECT3DDEVICE9 device, LPCSTR file, const D3DXMACRO*,
-                                                    LPD3DXINCLUDE, DWORD, LPD3DXEFFECTPOOL, LPD3DXEFFECT* effect,
-                                                    LPD3DXBUFFER* errors) {
-  if (effect) *effect = nullptr;
-  if (errors) *errors = nullptr;
-  if (HRESULT hr = winsim::Fault("D3DXCreateEffectFromFileA")) return hr;
-  if (!device || !file || !effect) return D3DERR_INVALIDCALL;
-  return E_NOTIMPL;
-}

@@ -1,4 +1,5 @@
-// D3DX9 shader helpers: handles, profiles of a device and the version of a shader function.
+// D3DX9 shader helpers: handles, profiles of a device and the version of a shader function,
+// compiling a shader from a file, and texture shaders with the calls that fill textures.
 #pragma once
 
 #include "d3dx9core.h"
@@ -43,3 +44,21 @@ typedef ID3DXInclude* LPD3DXINCLUDE;
 #define D3DXSHADER_ENABLE_BACKWARDS_COMPATIBILITY (1 << 12)
 #define D3DXSHADER_IEEE_STRICTNESS (1 << 13)
 #define D3DXSHADER_USE_LEGACY_D3DX9_31_DLL (1 << 16)
+
+struct ID3DXConstantTable;
+typedef ID3DXConstantTable *LPD3DXCONSTANTTABLE, *PD3DXCONSTANTTABLE;
+
+// winsim creates no texture shaders yet (their functions need an interpreter of HLSL bodies), so
+// only IUnknown's methods are declared.
+struct ID3DXTextureShader : public IUnknown {};
+typedef ID3DXTextureShader *LPD3DXTEXTURESHADER, *PD3DXTEXTURESHADER;
+
+extern "C" {
+HRESULT WINAPI D3DXCompileShaderFromFileA(LPCSTR pSrcFile, const D3DXMACRO* pDefines, LPD3DXINCLUDE pInclude,
+                                          LPCSTR pFunctionName, LPCSTR pProfile, DWORD Flags, LPD3DXBUFFER* ppShader,
+                                          LPD3DXBUFFER* ppErrorMsgs, LPD3DXCONSTANTTABLE* ppConstantTable);
+HRESULT WINAPI D3DXCreateTextureShader(const DWORD* pFunction, LPD3DXTEXTURESHADER* ppTextureShader);
+HRESULT WINAPI D3DXFillTextureTX(LPDIRECT3DTEXTURE9 pTexture, LPD3DXTEXTURESHADER pTextureShader);
+HRESULT WINAPI D3DXFillCubeTextureTX(LPDIRECT3DCUBETEXTURE9 pCubeTexture, LPD3DXTEXTURESHADER pTextureShader);
+HRESULT WINAPI D3DXFillVolumeTextureTX(LPDIRECT3DVOLUMETEXTURE9 pVolumeTexture, LPD3DXTEXTURESHADER pTextureShader);
+}
