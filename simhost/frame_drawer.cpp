@@ -161,14 +161,10 @@ void FrameDrawer::SetHostEffectParameters(const HostObject& object, const Subset
   effect->SetVector("SpcColor", &specular);
   effect->SetVector("Place", &place);
   effect->SetVector("DifColor", &diffuse);
-  // The flags are float4 in the host's effect; every component carries the flag.
-  auto flag = [](bool on) { return on ? D3DXVECTOR4(1, 1, 1, 1) : D3DXVECTOR4(0, 0, 0, 0); };
-  D3DXVECTOR4 selfShadow = flag(type == DrawType::ObjectSelfShadow);
-  D3DXVECTOR4 sphereAdd = flag(subset.sphereMode == 2);
-  D3DXVECTOR4 transparent = flag(material.diffuse[3] < 1.0f);
-  effect->SetVector("parthf", &selfShadow);
-  effect->SetVector("spadd", &sphereAdd);
-  effect->SetVector("transp", &transparent);
+  // The flags are bools in the host's effect.
+  effect->SetBool("parthf", type == DrawType::ObjectSelfShadow);
+  effect->SetBool("spadd", subset.sphereMode == 2);
+  effect->SetBool("transp", material.diffuse[3] < 1.0f);
 }
 
 }  // namespace simhost

@@ -12,7 +12,7 @@ namespace simhost {
 
 const char* const kHostEffectParameters[13] = {
     "matWorld", "matWorldViewProj", "matLightViewProj", "matRotate", "EgColor",
-    "ToonColor", "LightDir", "SpcColor", "Place", "DifColor", "parthf", "spadd", "transp"};
+    "ToonColor", "LightDir", "SpcColor", "Place", "DifColor", "bool parthf", "bool spadd", "bool transp"};
 
 namespace {
 

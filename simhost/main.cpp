@@ -7,6 +7,7 @@
 #include <iostream>
 #include <string>
 
+#include "simhost/check_command.h"
 #include "simhost/output.h"
 #include "simhost/scene_reader.h"
 #include "simhost/simulation.h"
@@ -21,9 +22,12 @@ constexpr int kNoHost = 3;      // the plug-in, the windows or the device could 
 
 void Usage(std::ostream& out) {
   out << "usage: fennivar-sim [--trace] [--plugin PATH] SCENE.json\n"
+         "       fennivar-sim --check FILE.fx [--describe]\n"
          "  --trace        print the device trace (\"trace\" lines)\n"
          "  --plugin PATH  the plug-in to load (default: libfennivar.so beside fennivar-sim)\n"
          "  --dump DIR     write render targets and textures as PNG files: not implemented yet\n"
+         "  --check FILE   compile one effect file and print the compiler's messages (exit status 1\n"
+         "                 on errors); --describe also prints its parameters and techniques\n"
          "exit status: 0 done, 1 live Direct3D objects after Cleanup, 2 usage or malformed\n"
          "scene, 3 the host could not start (plug-in, windows or device)\n";
 }
@@ -39,6 +43,7 @@ std::string DefaultPluginPath() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (simhost::IsCheckCommand(argc, argv)) return simhost::RunCheckCommand(argc, argv, std::cout, std::cerr);
   simhost::SimulationOptions options;
   options.pluginPath = DefaultPluginPath();
   std::string scenePath;

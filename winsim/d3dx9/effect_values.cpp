@@ -81,26 +81,56 @@ bool IsVectorShaped(const ParameterRecord& r) {
   return r.Numeric() && (r.parameterClass == D3DXPC_SCALAR || r.parameterClass == D3DXPC_VECTOR);
 }
 
-// An int scalar set through a vector holds the vector as a D3DCOLOR, and reads back the same way.
+// D3DX carries colours between ints and float vectors: an int scalar set through a vector holds
+// it as a D3DCOLOR (components clamped to [0, 1] and scaled by 255, truncated), and reads back as
+// a vector; a float vector of 3 or 4 components (or such a row-major column) set through an int
+// takes the colour's components times 1/255 and reads back as a D3DCOLOR the same way.
+constexpr float kColorScale = 255.0f;
+constexpr float kColorInverse = 1.0f / 255.0f;
+
 bool IsColorInt(const ParameterRecord& r) { return r.type == D3DXPT_INT && r.rows * r.columns == 1; }
 
-void StoreVector(ParameterRecord& r, const D3DXVECTOR4& v) {
-  if (IsColorInt(r)) {
-    auto c = [](float f) { return DWORD(std::clamp(f, 0.0f, 1.0f) * 255.0f + 0.5f); };
-    const INT color = INT((c(v.w) << 24) | (c(v.x) << 16) | (c(v.y) << 8) | c(v.z));
-    std::memcpy(r.data, &color, 4);
+bool IsColorVector(const ParameterRecord& r) {
+  return r.type == D3DXPT_FLOAT && !r.elements &&
+         ((r.parameterClass == D3DXPC_VECTOR && r.columns > 2) ||
+          (r.parameterClass == D3DXPC_MATRIX_ROWS && r.rows > 2 && r.columns == 1));
+}
+
+DWORD ColorByte(float f) { return DWORD(std::clamp(f, 0.0f, 1.0f) * kColorScale); }
+
+INT PackColor(const float (&v)[4], bool alpha) {
+  DWORD color = (ColorByte(v[0]) << 16) | (ColorByte(v[1]) << 8) | ColorByte(v[2]);
+  if (alpha) color |= ColorByte(v[3]) << 24;
+  return INT(color);
+}
+
+void UnpackColor(INT value, float (&v)[4]) {
+  const DWORD color = DWORD(value);
+  v[0] = float((color >> 16) & 0xff) * kColorInverse;
+  v[1] = float((color >> 8) & 0xff) * kColorInverse;
+  v[2] = float(color & 0xff) * kColorInverse;
+  v[3] = float((color >> 24) & 0xff) * kColorInverse;
+}
+
+// `color`: an int scalar takes the vector as a colour (SetVector; not the array setters).
+void StoreVector(ParameterRecord& r, const D3DXVECTOR4& v, bool color) {
+  if (color && IsColorInt(r)) {
+    const float parts[4] = {v.x, v.y, v.z, v.w};
+    const INT packed = PackColor(parts, true);
+    std::memcpy(r.data, &packed, 4);
     return;
   }
   for (UINT i = 0; i < r.columns && i < 4; ++i) WriteFloat(r.data + 4 * i, r.type, (&v.x)[i]);
 }
 
-void LoadVector(const ParameterRecord& r, D3DXVECTOR4& v) {
+void LoadVector(const ParameterRecord& r, D3DXVECTOR4& v, bool color) {
   v = D3DXVECTOR4(0, 0, 0, 0);
-  if (IsColorInt(r)) {
-    DWORD color;
-    std::memcpy(&color, r.data, 4);
-    v = D3DXVECTOR4(((color >> 16) & 0xff) / 255.0f, ((color >> 8) & 0xff) / 255.0f, (color & 0xff) / 255.0f,
-                    ((color >> 24) & 0xff) / 255.0f);
+  if (color && IsColorInt(r)) {
+    INT packed;
+    std::memcpy(&packed, r.data, 4);
+    float parts[4];
+    UnpackColor(packed, parts);
+    v = D3DXVECTOR4(parts[0], parts[1], parts[2], parts[3]);
     return;
   }
   for (UINT i = 0; i < r.columns && i < 4; ++i) (&v.x)[i] = ReadFloat(r.data + 4 * i, r.type);
@@ -113,8 +143,9 @@ void LoadVector(const ParameterRecord& r, D3DXVECTOR4& v) {
 HRESULT STDMETHODCALLTYPE Effect::SetValue(D3DXHANDLE parameter, LPCVOID data, UINT bytes) {
   if (HRESULT hr = Fault("ID3DXEffect::SetValue")) return hr;
   ParameterRecord* r = FindParameter(parameter);
-  if (!r || !data) return D3DERR_INVALIDCALL;
-  if (r->type == D3DXPT_STRING) return D3DERR_INVALIDCALL;
+  if (!r) return D3DERR_INVALIDCALL;
+  if (r->type >= D3DXPT_SAMPLER && r->type <= D3DXPT_SAMPLERCUBE) return E_FAIL;
+  if (!data || r->type == D3DXPT_STRING) return D3DERR_INVALIDCALL;
   if (r->object) {  // a texture or shader: the value is the interface pointer
     if (bytes < sizeof(IUnknown*)) return D3DERR_INVALIDCALL;
     IUnknown* object = *static_cast<IUnknown* const*>(data);
@@ -123,8 +154,9 @@ HRESULT STDMETHODCALLTYPE Effect::SetValue(D3DXHANDLE parameter, LPCVOID data, U
     *r->object = object;
     return D3D_OK;
   }
-  if (bytes > r->bytes || !r->data) return D3DERR_INVALIDCALL;
-  std::memcpy(r->data, data, bytes);
+  // D3DX takes the parameter's whole size from a buffer at least that large.
+  if (bytes < r->bytes || !r->data) return D3DERR_INVALIDCALL;
+  std::memcpy(r->data, data, r->bytes);
   return D3D_OK;
 }
 
@@ -194,7 +226,14 @@ HRESULT STDMETHODCALLTYPE Effect::GetBoolArray(D3DXHANDLE parameter, BOOL* value
 HRESULT STDMETHODCALLTYPE Effect::SetInt(D3DXHANDLE parameter, INT value) {
   if (HRESULT hr = Fault("ID3DXEffect::SetInt")) return hr;
   ParameterRecord* r = FindParameter(parameter);
-  if (!r || !IsSingleNumber(*r)) return D3DERR_INVALIDCALL;
+  if (!r) return D3DERR_INVALIDCALL;
+  if (IsColorVector(*r)) {
+    float parts[4];
+    UnpackColor(value, parts);
+    for (UINT i = 0; i < r->rows * r->columns && i < 4; ++i) WriteFloat(r->data + 4 * i, r->type, parts[i]);
+    return D3D_OK;
+  }
+  if (!IsSingleNumber(*r)) return D3DERR_INVALIDCALL;
   WriteInt(r->data, r->type, value);
   return D3D_OK;
 }
@@ -202,7 +241,14 @@ HRESULT STDMETHODCALLTYPE Effect::SetInt(D3DXHANDLE parameter, INT value) {
 HRESULT STDMETHODCALLTYPE Effect::GetInt(D3DXHANDLE parameter, INT* value) {
   if (HRESULT hr = Fault("ID3DXEffect::GetInt")) return hr;
   ParameterRecord* r = FindParameter(parameter);
-  if (!r || !value || !IsSingleNumber(*r)) return D3DERR_INVALIDCALL;
+  if (!r || !value) return D3DERR_INVALIDCALL;
+  if (IsColorVector(*r)) {
+    float parts[4] = {0, 0, 0, 0};
+    for (UINT i = 0; i < r->rows * r->columns && i < 4; ++i) parts[i] = ReadFloat(r->data + 4 * i, r->type);
+    *value = PackColor(parts, r->rows * r->columns > 3);
+    return D3D_OK;
+  }
+  if (!IsSingleNumber(*r)) return D3DERR_INVALIDCALL;
   *value = ReadInt(r->data, r->type);
   return D3D_OK;
 }
@@ -261,7 +307,7 @@ HRESULT STDMETHODCALLTYPE Effect::SetVector(D3DXHANDLE parameter, const D3DXVECT
   if (HRESULT hr = Fault("ID3DXEffect::SetVector")) return hr;
   ParameterRecord* r = FindParameter(parameter);
   if (!r || !vector || !IsVectorShaped(*r) || r->elements) return D3DERR_INVALIDCALL;
-  StoreVector(*r, *vector);
+  StoreVector(*r, *vector, true);
   return D3D_OK;
 }
 
@@ -269,7 +315,7 @@ HRESULT STDMETHODCALLTYPE Effect::GetVector(D3DXHANDLE parameter, D3DXVECTOR4* v
   if (HRESULT hr = Fault("ID3DXEffect::GetVector")) return hr;
   ParameterRecord* r = FindParameter(parameter);
   if (!r || !vector || !IsVectorShaped(*r) || r->elements) return D3DERR_INVALIDCALL;
-  LoadVector(*r, *vector);
+  LoadVector(*r, *vector, true);
   return D3D_OK;
 }
 
@@ -277,7 +323,7 @@ HRESULT STDMETHODCALLTYPE Effect::SetVectorArray(D3DXHANDLE parameter, const D3D
   if (HRESULT hr = Fault("ID3DXEffect::SetVectorArray")) return hr;
   ParameterRecord* r = FindParameter(parameter);
   if (!r || !vectors || !IsVectorShaped(*r) || !r->elements || count > r->elements) return D3DERR_INVALIDCALL;
-  for (UINT i = 0; i < count; ++i) StoreVector(*r->elementRecords[i], vectors[i]);
+  for (UINT i = 0; i < count; ++i) StoreVector(*r->elementRecords[i], vectors[i], false);
   return D3D_OK;
 }
 
@@ -285,7 +331,7 @@ HRESULT STDMETHODCALLTYPE Effect::GetVectorArray(D3DXHANDLE parameter, D3DXVECTO
   if (HRESULT hr = Fault("ID3DXEffect::GetVectorArray")) return hr;
   ParameterRecord* r = FindParameter(parameter);
   if (!r || !vectors || !IsVectorShaped(*r) || !r->elements || count > r->elements) return D3DERR_INVALIDCALL;
-  for (UINT i = 0; i < count; ++i) LoadVector(*r->elementRecords[i], vectors[i]);
+  for (UINT i = 0; i < count; ++i) LoadVector(*r->elementRecords[i], vectors[i], false);
   return D3D_OK;
 }
 

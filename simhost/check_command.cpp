@@ -1,0 +1,200 @@
+// The checker for effect authors. Output, UTF-8, one item per line: the compiler's messages as
+// it wrote them, then with --describe
+//   param NAME semantic=SEM class=CLASS type=TYPE rows=R cols=C elements=E flags=0xF
+//   annotation PARAM.NAME type=TYPE value=V          after its parameter
+//   technique NAME passes=N annotations=A
+//   annotation TECH.NAME type=TYPE value=V           after its technique
+//   pass TECH.PASS vs=0xVVVV ps=0xPPPP               after its technique's annotations
+//   annotation TECH.PASS.NAME type=TYPE value=V      after its pass
+// CLASS and TYPE are the D3DX enumerators without D3DXPC_ / D3DXPT_. Values: numbers separated
+// by ",", floats with %g, bools as true/false, strings in double quotes (escaped as log lines are).
+#include "simhost/check_command.h"
+
+#include <cstdio>
+#include <cstring>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <winsim/control.h>
+#include <winsim/d3dx9.h>
+
+#include "simhost/output.h"
+
+namespace simhost {
+namespace {
+
+const char* ClassName(D3DXPARAMETER_CLASS c) {
+  static const char* const kNames[] = {"SCALAR", "VECTOR", "MATRIX_ROWS", "MATRIX_COLUMNS", "OBJECT", "STRUCT"};
+  return unsigned(c) < 6 ? kNames[c] : "?";
+}
+
+const char* TypeName(D3DXPARAMETER_TYPE t) {
+  static const char* const kNames[] = {"VOID",      "BOOL",      "INT",           "FLOAT",          "STRING",
+                                       "TEXTURE",   "TEXTURE1D", "TEXTURE2D",     "TEXTURE3D",      "TEXTURECUBE",
+                                       "SAMPLER",   "SAMPLER1D", "SAMPLER2D",     "SAMPLER3D",      "SAMPLERCUBE",
+                                       "PIXELSHADER", "VERTEXSHADER", "PIXELFRAGMENT", "VERTEXFRAGMENT", "UNSUPPORTED"};
+  return unsigned(t) < 20 ? kNames[t] : "?";
+}
+
+std::string Utf8(const char* ansi) { return ansi ? winsim::AnsiToUtf8(ansi) : std::string(); }
+
+// The value an annotation holds, read through the getter of its type.
+std::string Value(ID3DXEffect* effect, D3DXHANDLE handle, const D3DXPARAMETER_DESC& desc) {
+  if (desc.Type == D3DXPT_STRING) {
+    LPCSTR text = nullptr;
+    if (FAILED(effect->GetString(handle, &text)) || !text) return "?";
+    return "\"" + EscapeText(Utf8(text), true) + "\"";
+  }
+  const UINT count = desc.Rows * desc.Columns * (desc.Elements ? desc.Elements : 1);
+  if (count == 0 || desc.Class == D3DXPC_STRUCT || desc.Class == D3DXPC_OBJECT) return "";
+  std::string text;
+  auto add = [&text](const std::string& item) { text += (text.empty() ? "" : ",") + item; };
+  if (desc.Type == D3DXPT_BOOL) {
+    std::vector<BOOL> values(count);
+    if (FAILED(effect->GetBoolArray(handle, values.data(), count))) return "?";
+    for (BOOL b : values) add(b ? "true" : "false");
+  } else if (desc.Type == D3DXPT_INT) {
+    std::vector<INT> values(count);
+    if (FAILED(effect->GetIntArray(handle, values.data(), count))) return "?";
+    for (INT i : values) add(std::to_string(i));
+  } else {
+    std::vector<FLOAT> values(count);
+    if (FAILED(effect->GetFloatArray(handle, values.data(), count))) return "?";
+    for (FLOAT f : values) {
+      char buffer[32];
+      std::snprintf(buffer, sizeof buffer, "%g", double(f));
+      add(buffer);
+    }
+  }
+  return text;
+}
+
+void Annotations(ID3DXEffect* effect, D3DXHANDLE object, UINT count, const std::string& owner, std::ostream& out) {
+  for (UINT i = 0; i < count; ++i) {
+    D3DXHANDLE annotation = effect->GetAnnotation(object, i);
+    D3DXPARAMETER_DESC desc{};
+    if (!annotation || FAILED(effect->GetParameterDesc(annotation, &desc))) continue;
+    out << "annotation " << owner << "." << Utf8(desc.Name) << " type=" << TypeName(desc.Type)
+        << " value=" << Value(effect, annotation, desc) << "\n";
+  }
+}
+
+void Describe(ID3DXEffect* effect, std::ostream& out) {
+  D3DXEFFECT_DESC effectDesc{};
+  if (FAILED(effect->GetDesc(&effectDesc))) return;
+  for (UINT i = 0; i < effectDesc.Parameters; ++i) {
+    D3DXHANDLE parameter = effect->GetParameter(nullptr, i);
+    D3DXPARAMETER_DESC desc{};
+    if (!parameter || FAILED(effect->GetParameterDesc(parameter, &desc))) continue;
+    const std::string name = Utf8(desc.Name);
+    char flags[16];
+    std::snprintf(flags, sizeof flags, "0x%X", unsigned(desc.Flags));
+    out << "param " << name << " semantic=" << Utf8(desc.Semantic) << " class=" << ClassName(desc.Class)
+        << " type=" << TypeName(desc.Type) << " rows=" << desc.Rows << " cols=" << desc.Columns
+        << " elements=" << desc.Elements << " flags=" << flags << "\n";
+    Annotations(effect, parameter, desc.Annotations, name, out);
+  }
+  for (UINT i = 0; i < effectDesc.Techniques; ++i) {
+    D3DXHANDLE technique = effect->GetTechnique(i);
+    D3DXTECHNIQUE_DESC desc{};
+    if (!technique || FAILED(effect->GetTechniqueDesc(technique, &desc))) continue;
+    const std::string name = Utf8(desc.Name);
+    out << "technique " << name << " passes=" << desc.Passes << " annotations=" << desc.Annotations << "\n";
+    Annotations(effect, technique, desc.Annotations, name, out);
+    for (UINT p = 0; p < desc.Passes; ++p) {
+      D3DXHANDLE pass = effect->GetPass(technique, p);
+      D3DXPASS_DESC passDesc{};
+      if (!pass || FAILED(effect->GetPassDesc(pass, &passDesc))) continue;
+      const std::string passName = name + "." + Utf8(passDesc.Name);
+      char versions[40];
+      std::snprintf(versions, sizeof versions, "vs=0x%04X ps=0x%04X",
+                    unsigned(D3DXGetShaderVersion(passDesc.pVertexShaderFunction) & 0xFFFF),
+                    unsigned(D3DXGetShaderVersion(passDesc.pPixelShaderFunction) & 0xFFFF));
+      out << "pass " << passName << " " << versions << "\n";
+      Annotations(effect, pass, passDesc.Annotations, passName, out);
+    }
+  }
+}
+
+// The compiler's text, line by line in UTF-8.
+void Messages(ID3DXBuffer* buffer, std::ostream& out) {
+  if (!buffer || buffer->GetBufferSize() == 0) return;
+  const char* text = static_cast<const char*>(buffer->GetBufferPointer());
+  const std::string messages(text, strnlen(text, buffer->GetBufferSize()));
+  size_t start = 0;
+  while (start < messages.size()) {
+    size_t end = messages.find('\n', start);
+    if (end == std::string::npos) end = messages.size();
+    out << winsim::AnsiToUtf8(messages.substr(start, end - start)) << "\n";
+    start = end + 1;
+  }
+}
+
+// Absolute host paths become Windows paths; relative ones stay as given, as the plug-in's do.
+std::string EffectPath(const std::string& argument) {
+  return !argument.empty() && argument[0] == '/' ? winsim::ToWindowsPath(argument) : winsim::Utf8ToAnsi(argument);
+}
+
+}  // namespace
+
+bool IsCheckCommand(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i)
+    if (std::strcmp(argv[i], "--check") == 0) return true;
+  return false;
+}
+
+int RunCheckCommand(int argc, char** argv, std::ostream& out, std::ostream& err) {
+  std::string file;
+  bool describe = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--describe") {
+      describe = true;
+    } else if (arg != "--check" && !arg.empty() && arg[0] != '-' && file.empty()) {
+      file = arg;
+    } else if (arg != "--check") {
+      file.clear();
+      break;
+    }
+  }
+  if (file.empty()) {
+    err << "usage: fennivar-sim --check FILE.fx [--describe]\n";
+    return 2;
+  }
+
+  IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
+  IDirect3DDevice9* device = nullptr;
+  D3DPRESENT_PARAMETERS params{};
+  params.Windowed = TRUE;
+  params.SwapEffect = D3DSWAPEFFECT_DISCARD;
+  params.EnableAutoDepthStencil = TRUE;
+  params.AutoDepthStencilFormat = D3DFMT_D24S8;
+  ID3DXEffectPool* pool = nullptr;
+  if (!d3d ||
+      FAILED(d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, nullptr, D3DCREATE_SOFTWARE_VERTEXPROCESSING,
+                               &params, &device)) ||
+      FAILED(D3DXCreateEffectPool(&pool))) {
+    err << "fennivar-sim: no Direct3D device\n";
+    if (device) device->Release();
+    if (d3d) d3d->Release();
+    return 3;
+  }
+
+  ID3DXEffect* effect = nullptr;
+  ID3DXBuffer* messages = nullptr;
+  const HRESULT hr = D3DXCreateEffectFromFileA(device, EffectPath(file).c_str(), nullptr, nullptr, 0, pool, &effect,
+                                               &messages);
+  Messages(messages, out);
+  if (FAILED(hr) && !messages) err << "fennivar-sim: cannot compile " << file << " (" << std::hex << hr << std::dec << ")\n";
+  if (effect && describe) Describe(effect, out);
+
+  if (messages) messages->Release();
+  if (effect) effect->Release();
+  pool->Release();
+  device->Release();
+  d3d->Release();
+  return SUCCEEDED(hr) ? 0 : 1;
+}
+
+}  // namespace simhost
