@@ -74,12 +74,8 @@ class ScriptParserTest : public CompiledEffectTest {
 };
 
 constexpr const char kT[] = "  (technique: T)\n";
-constexpr const char kP[] = "  (pass: P0, technique: T)\n";
-
-std::string M(const char* text, const char* context) { return std::string(text) + context; }
 
 TEST_F(ScriptParserTest, CompilesEveryCommandAndReportsEveryFault) {
-  const std::string t = kT, p = kP;
   const ScriptCase cases[] = {
       {TechniqueLevel, "", {}, "", 0},
       {TechniqueLevel,
