@@ -15,10 +15,6 @@
 namespace winsim::d3dx9 {
 namespace {
 
-bool IsNumericBase(fx::BaseType base) {
-  return base == fx::BaseType::Bool || base == fx::BaseType::Int || base == fx::BaseType::Float;
-}
-
 // Components one element of a type takes: what D3DX reports as a struct's Columns.
 UINT ComponentsOf(const fx::Type& type) {
   if (type.typeClass == fx::TypeClass::Struct) {
@@ -134,7 +130,7 @@ class Builder {
       }
       built_.effect.techniques.push_back(Technique(technique, used[i]));
     }
-    for (const fx::Function& function : parsed_.functions) built_.effect.functions.push_back({function.name, {}});
+    for (const fx::Function& function : parsed_.functions) built_.effect.functions.emplace_back().name = function.name;
     return std::move(built_);
   }
 

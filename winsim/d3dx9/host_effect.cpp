@@ -45,7 +45,7 @@ HRESULT CreateHostEffect(IDirect3DDevice9* device, const std::vector<std::string
   }
   d3dx9::model::Technique technique;
   technique.name = "MainTec";
-  technique.passes.push_back({"DrawObject", {}});
+  technique.passes.emplace_back().name = "DrawObject";
   host.techniques.push_back(std::move(technique));
   return d3dx9::CreateEffect(device, host, nullptr, effect);
 }

@@ -58,9 +58,19 @@ model::Effect SampleEffect() {
   e.parameters.push_back(Scalar("Flag", D3DXPT_BOOL, TRUE));
   e.parameters.push_back(Scalar("Index", D3DXPT_INT, 7));
 
-  model::Technique first{"First", {model::StringAnnotation("Script", "Color=;")}, {{"P0", {}}, {"P1", {}}}};
+  model::Technique first;
+  first.name = "First";
+  first.annotations.push_back(model::StringAnnotation("Script", "Color=;"));
+  first.passes.resize(2);
+  first.passes[0].name = "P0";
+  first.passes[1].name = "P1";
   e.techniques.push_back(first);
-  e.techniques.push_back({"Second", {}, {{"Only", {Scalar("Loop", D3DXPT_INT, 2)}}}});
+  model::Technique second;
+  second.name = "Second";
+  second.passes.resize(1);
+  second.passes[0].name = "Only";
+  second.passes[0].annotations.push_back(Scalar("Loop", D3DXPT_INT, 2));
+  e.techniques.push_back(second);
   return e;
 }
 
@@ -73,7 +83,9 @@ class EffectModelTest : public DeviceTest {
     ASSERT_EQ(winsim::d3dx9::CreateEffect(device, SampleEffect(), nullptr, &effect), D3D_OK);
   }
   void TearDown() override {
-    if (effect) EXPECT_EQ(effect->Release(), 0u);
+    if (effect) {
+      EXPECT_EQ(effect->Release(), 0u);
+    }
     DeviceTest::TearDown();
   }
   ID3DXEffect* effect = nullptr;
