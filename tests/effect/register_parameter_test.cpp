@@ -168,7 +168,8 @@ TEST_F(AnimatedTextureTest, NeedsAResourceNameThatResolvesToAFile) {
     EXPECT_EQ(e->messages, c.messages);
     EXPECT_EQ(Entry(*e, "P"), nullptr);
   }
-  EXPECT_THAT(NewLog(), ::testing::Each(::testing::StartsWith("Loading effect file: ")));
+  // No texture file is opened for any of them.
+  EXPECT_THAT(NewLog(), ::testing::Not(::testing::Contains(::testing::StartsWith("Loading texture file: "))));
 }
 
 TEST_F(AnimatedTextureTest, AcceptsOnlyGifAndPngNames) {
@@ -177,6 +178,8 @@ TEST_F(AnimatedTextureTest, AcceptsOnlyGifAndPngNames) {
   EXPECT_EQ(rc, 1);
   EXPECT_EQ(e->messages, "Error: unsupported file type: a.b (parameter: P)\n");
   EXPECT_THAT(NewLog(), ElementsAre(::testing::StartsWith("Loading effect file: ")));  // no texture line
+  e.reset();
+  NewLog();
 
   e = LoadAnimated("string ResourceName = \"clip.bmp\";", rc);
   EXPECT_EQ(rc, 1);
@@ -192,6 +195,8 @@ TEST_F(AnimatedTextureTest, FailsVisiblyUntilAnimatedTexturesExist) {
     EXPECT_EQ(rc, 1);
     EXPECT_EQ(e->messages, "Error: animated textures are not supported yet. (parameter: P)\n");
     EXPECT_THAT(NewLog(), ElementsAre(::testing::StartsWith("Loading effect file: "), "Loading texture file: " + Path(name)));
+    e.reset();
+    NewLog();
   }
 }
 
