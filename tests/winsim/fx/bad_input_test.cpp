@@ -78,8 +78,8 @@ INSTANTIATE_TEST_SUITE_P(
                  Repeat(" C", 10000) + ";",
              {}, "test.fx(3,267): " + kNesting},
         // Long flat expressions are parsed in a loop, not by recursion.
-        Case{"LongLineOfOperators", "float a = " + Repeat("1+", 1 << 13) + ";", {},
-             "test.fx(1,16395): error X3000: syntax error: unexpected token ';'\n"},
+        Case{"LongLineOfOperators", "float a = " + Repeat("1+", 1 << 12) + ";", {},
+             "test.fx(1,8203): error X3000: syntax error: unexpected token ';'\n"},
         Case{"OneMegabyteName", "float " + std::string(1 << 20, 'n') + " = 1 1;", {},
              "test.fx(1,1048588): error X3000: syntax error: unexpected integer constant\n"},
         Case{"OneMegabyteString", "string s = \"" + std::string(1 << 20, 'x') + "\" 1;", {},

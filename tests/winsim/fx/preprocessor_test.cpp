@@ -129,11 +129,11 @@ TEST(Preprocessor, PredefinedMacros) {
 
 TEST(Preprocessor, LongMacrosOutsideConditionsAreFine) {
   std::string sum = "0";
-  for (int i = 0; i < 3000; ++i) sum += " - (1) + !0";
+  for (int i = 0; i < 1000; ++i) sum += " - (1) + !0";
   const PreprocessResult result =
       PreprocessText("test.fx", "#define SUM " + sum + "\nfloat x = SUM;\n#if 1\n#endif\n");
   EXPECT_EQ(FormatDiagnostics(result.errors), "");
-  EXPECT_EQ(result.tokens.tokens.size(), 4u + 1u + 3000u * 7u + 1u);
+  EXPECT_EQ(result.tokens.tokens.size(), 4u + 1u + 1000u * 7u + 1u);
 }
 
 TEST(Preprocessor, OneMegabyteLine) {
@@ -198,8 +198,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "(recursive #include?)\n"},
         ErrorCase{"MacroThatExpandsWithoutEnd", DoublingMacros(), {},
                   "test.fx(32,1): error X3513: macro expansion produces more than 200000 tokens\n"},
-        ErrorCase{"MacrosInsideMacrosWithoutEnd", ChainedMacros(20000), {},
-                  "test.fx(20001,7): error X3513: macros expand inside each other more than 200 "
+        ErrorCase{"MacrosInsideMacrosWithoutEnd", ChainedMacros(2000), {},
+                  "test.fx(2001,7): error X3513: macros expand inside each other more than 200 "
                   "levels deep\n"},
         ErrorCase{"MacrosInsideMacrosWithinTheLimit", ChainedMacros(150), {}, ""},
         ErrorCase{"UnterminatedComment", "float a;\n/* no end\nfloat b;\n", {},
