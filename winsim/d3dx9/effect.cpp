@@ -2,6 +2,7 @@
 // name or semantic, and describing them.
 #include "d3dx9/effect.h"
 
+#include <algorithm>
 #include <cstring>
 #include <strings.h>
 
@@ -157,6 +158,7 @@ ParameterRecord* Effect::Make(const model::Parameter& shape, UINT elements, bool
   r.elements = elements;
   r.flags = shape.flags | (annotation ? D3DX_PARAMETER_ANNOTATION : 0);
   r.bytes = DescribedBytes(shape, elements);
+  r.storage = storage_.size() - 1;  // Build added the storage it is filling
   r.data = cursor.data;
   Register(&r, Kind::Parameter);
   if (elements) {
@@ -184,6 +186,13 @@ bool Effect::Is(D3DXHANDLE handle, Kind kind) const {
   if (!handle) return false;
   auto found = handles_.find(handle);
   return found != handles_.end() && found->second == kind;
+}
+
+ParameterRecord* Effect::FindForWrite(D3DXHANDLE handle) {
+  ParameterRecord* record = FindParameter(handle);
+  if (record && recording_ && std::find(recorded_.begin(), recorded_.end(), record->storage) == recorded_.end())
+    recorded_.push_back(record->storage);
+  return record;
 }
 
 ParameterRecord* Effect::FindParameter(D3DXHANDLE handle) const {
@@ -232,6 +241,7 @@ const std::vector<ParameterRecord*>* Effect::AnnotationsOf(D3DXHANDLE object) co
       case Kind::Technique: return &reinterpret_cast<const TechniqueRecord*>(object)->annotations;
       case Kind::Pass: return &reinterpret_cast<const PassRecord*>(object)->annotations;
       case Kind::Function: return &reinterpret_cast<const FunctionRecord*>(object)->annotations;
+      case Kind::Block: return nullptr;
     }
   }
   if (ParameterRecord* parameter = FindParameterPath(parameters_, object)) return &parameter->annotations;

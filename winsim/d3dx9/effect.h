@@ -27,6 +27,7 @@ struct ParameterRecord {
   UINT rows = 1, columns = 1, elements = 0;
   DWORD flags = 0;
   UINT bytes = 0;        // what D3DXPARAMETER_DESC::Bytes reports
+  size_t storage = 0;    // index of its top-level parameter's storage in the effect
   // The value, inside the storage of the record's top-level parameter: numeric bytes, or one
   // string or object slot for records without elements.
   BYTE* data = nullptr;
@@ -50,6 +51,12 @@ struct TechniqueRecord {
   std::vector<ParameterRecord*> annotations;
   std::vector<PassRecord*> passes;
   const model::Technique* source = nullptr;
+};
+
+// A parameter block: the values of the top-level parameters set while it was recorded.
+struct ParameterBlockRecord {
+  uint32_t tag = 0;
+  std::vector<std::pair<size_t, std::unique_ptr<ParameterStorage>>> values;  // storage index, values
 };
 
 struct FunctionRecord {
@@ -160,7 +167,7 @@ class Effect final : public com::ComObject<ID3DXEffect>, private d3d9::EffectPas
   std::string Details() const override { return name_; }
 
  private:
-  enum class Kind { Parameter, Technique, Pass, Function };
+  enum class Kind { Parameter, Technique, Pass, Function, Block };
 
   struct Cursor {
     BYTE* data;
@@ -176,6 +183,8 @@ class Effect final : public com::ComObject<ID3DXEffect>, private d3d9::EffectPas
 
   // A handle of the kind, or a name that finds one; null otherwise.
   ParameterRecord* FindParameter(D3DXHANDLE handle) const;
+  // FindParameter for the setters: while a parameter block records, it notes the parameter.
+  ParameterRecord* FindForWrite(D3DXHANDLE handle);
   ParameterRecord* FindParameterPath(const std::vector<ParameterRecord*>& scope, const char* path) const;
   TechniqueRecord* FindTechnique(D3DXHANDLE handle) const;
   PassRecord* FindPass(D3DXHANDLE handle) const { return Is(handle, Kind::Pass) ? (PassRecord*)handle : nullptr; }
@@ -202,6 +211,9 @@ class Effect final : public com::ComObject<ID3DXEffect>, private d3d9::EffectPas
   UINT beginPasses_ = 0;
   PassRecord* activePass_ = nullptr;
   ID3DXEffectStateManager* stateManager_ = nullptr;
+  bool recording_ = false;
+  std::vector<size_t> recorded_;  // storage indices set while recording, each once
+  std::deque<ParameterBlockRecord> blockStore_;
 };
 
 // Creates an effect from its model on `device`; `pool` may be null. Shared parameters take the

@@ -1,6 +1,7 @@
-// Cloning an effect: a new object built from the same model, with the current values of every
-// parameter, the same pool (shared parameters stay shared) and the same technique selected.
-// Parameter blocks are not provided yet.
+// Copies of parameter values: cloning an effect (a new object built from the same model, with the
+// current values of every parameter, the same pool, so that shared parameters stay shared, and the
+// same technique selected) and parameter blocks (the values of the parameters set between
+// BeginParameterBlock and EndParameterBlock, applied again by ApplyParameterBlock).
 #include "com/fault.h"
 #include "d3dx9/effect.h"
 
@@ -28,9 +29,47 @@ HRESULT STDMETHODCALLTYPE Effect::CloneEffect(LPDIRECT3DDEVICE9 device, LPD3DXEF
   return D3D_OK;
 }
 
-HRESULT STDMETHODCALLTYPE Effect::BeginParameterBlock() { return E_NOTIMPL; }
-D3DXHANDLE STDMETHODCALLTYPE Effect::EndParameterBlock() { return nullptr; }
-HRESULT STDMETHODCALLTYPE Effect::ApplyParameterBlock(D3DXHANDLE) { return E_NOTIMPL; }
-HRESULT STDMETHODCALLTYPE Effect::DeleteParameterBlock(D3DXHANDLE) { return E_NOTIMPL; }
+HRESULT STDMETHODCALLTYPE Effect::BeginParameterBlock() {
+  if (HRESULT hr = Fault("ID3DXEffect::BeginParameterBlock")) return hr;
+  if (recording_) return D3DERR_INVALIDCALL;
+  recording_ = true;
+  recorded_.clear();
+  return D3D_OK;
+}
+
+D3DXHANDLE STDMETHODCALLTYPE Effect::EndParameterBlock() {
+  if (!recording_) return nullptr;
+  recording_ = false;
+  try {
+    ParameterBlockRecord& block = blockStore_.emplace_back();
+    for (size_t index : recorded_) {
+      const ParameterStorage& from = *storage_[index];
+      auto copy = std::make_unique<ParameterStorage>();
+      copy->objects.assign(from.objects.size(), nullptr);
+      copy->CopyValues(from);
+      block.values.emplace_back(index, std::move(copy));
+    }
+    Register(&block, Kind::Block);
+    return reinterpret_cast<D3DXHANDLE>(&block);
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+HRESULT STDMETHODCALLTYPE Effect::ApplyParameterBlock(D3DXHANDLE block) {
+  if (HRESULT hr = Fault("ID3DXEffect::ApplyParameterBlock")) return hr;
+  if (!Is(block, Kind::Block)) return D3DERR_INVALIDCALL;
+  for (const auto& [index, values] : reinterpret_cast<const ParameterBlockRecord*>(block)->values)
+    storage_[index]->CopyValues(*values);
+  return D3D_OK;
+}
+
+// The block's record stays in the store (handles are addresses), emptied and no longer a handle.
+HRESULT STDMETHODCALLTYPE Effect::DeleteParameterBlock(D3DXHANDLE block) {
+  if (!Is(block, Kind::Block)) return D3DERR_INVALIDCALL;
+  handles_.erase(block);
+  reinterpret_cast<ParameterBlockRecord*>(const_cast<char*>(block))->values.clear();
+  return D3D_OK;
+}
 
 }  // namespace winsim::d3dx9

@@ -142,7 +142,7 @@ void LoadVector(const ParameterRecord& r, D3DXVECTOR4& v, bool color) {
 
 HRESULT STDMETHODCALLTYPE Effect::SetValue(D3DXHANDLE parameter, LPCVOID data, UINT bytes) {
   if (HRESULT hr = Fault("ID3DXEffect::SetValue")) return hr;
-  ParameterRecord* r = FindParameter(parameter);
+  ParameterRecord* r = FindForWrite(parameter);
   if (!r) return D3DERR_INVALIDCALL;
   if (r->type >= D3DXPT_SAMPLER && r->type <= D3DXPT_SAMPLERCUBE) return E_FAIL;
   if (!data || r->type == D3DXPT_STRING) return D3DERR_INVALIDCALL;
@@ -183,7 +183,7 @@ HRESULT STDMETHODCALLTYPE Effect::GetValue(D3DXHANDLE parameter, LPVOID data, UI
 
 HRESULT STDMETHODCALLTYPE Effect::SetRawValue(D3DXHANDLE parameter, LPCVOID data, UINT offset, UINT bytes) {
   if (HRESULT hr = Fault("ID3DXEffect::SetRawValue")) return hr;
-  ParameterRecord* r = FindParameter(parameter);
+  ParameterRecord* r = FindForWrite(parameter);
   if (!r || !data || !r->data || uint64_t(offset) + bytes > r->bytes) return D3DERR_INVALIDCALL;
   std::memcpy(r->data + offset, data, bytes);
   return D3D_OK;
@@ -193,7 +193,7 @@ HRESULT STDMETHODCALLTYPE Effect::SetRawValue(D3DXHANDLE parameter, LPCVOID data
 
 HRESULT STDMETHODCALLTYPE Effect::SetBool(D3DXHANDLE parameter, BOOL value) {
   if (HRESULT hr = Fault("ID3DXEffect::SetBool")) return hr;
-  ParameterRecord* r = FindParameter(parameter);
+  ParameterRecord* r = FindForWrite(parameter);
   if (!r || !IsSingleNumber(*r)) return D3DERR_INVALIDCALL;
   WriteInt(r->data, r->type, value ? TRUE : FALSE);
   return D3D_OK;
@@ -209,7 +209,7 @@ HRESULT STDMETHODCALLTYPE Effect::GetBool(D3DXHANDLE parameter, BOOL* value) {
 
 HRESULT STDMETHODCALLTYPE Effect::SetBoolArray(D3DXHANDLE parameter, const BOOL* values, UINT count) {
   if (HRESULT hr = Fault("ID3DXEffect::SetBoolArray")) return hr;
-  ParameterRecord* r = FindParameter(parameter);
+  ParameterRecord* r = FindForWrite(parameter);
   if (!r || !values || !IsNumberShaped(*r)) return D3DERR_INVALIDCALL;
   for (UINT i = 0; i < std::min(count, NumberCount(*r)); ++i) WriteInt(r->data + 4 * i, r->type, values[i] ? 1 : 0);
   return D3D_OK;
@@ -225,7 +225,7 @@ HRESULT STDMETHODCALLTYPE Effect::GetBoolArray(D3DXHANDLE parameter, BOOL* value
 
 HRESULT STDMETHODCALLTYPE Effect::SetInt(D3DXHANDLE parameter, INT value) {
   if (HRESULT hr = Fault("ID3DXEffect::SetInt")) return hr;
-  ParameterRecord* r = FindParameter(parameter);
+  ParameterRecord* r = FindForWrite(parameter);
   if (!r) return D3DERR_INVALIDCALL;
   if (IsColorVector(*r)) {
     float parts[4];
@@ -255,7 +255,7 @@ HRESULT STDMETHODCALLTYPE Effect::GetInt(D3DXHANDLE parameter, INT* value) {
 
 HRESULT STDMETHODCALLTYPE Effect::SetIntArray(D3DXHANDLE parameter, const INT* values, UINT count) {
   if (HRESULT hr = Fault("ID3DXEffect::SetIntArray")) return hr;
-  ParameterRecord* r = FindParameter(parameter);
+  ParameterRecord* r = FindForWrite(parameter);
   if (!r || !values || !IsNumberShaped(*r)) return D3DERR_INVALIDCALL;
   for (UINT i = 0; i < std::min(count, NumberCount(*r)); ++i) WriteInt(r->data + 4 * i, r->type, values[i]);
   return D3D_OK;
@@ -271,7 +271,7 @@ HRESULT STDMETHODCALLTYPE Effect::GetIntArray(D3DXHANDLE parameter, INT* values,
 
 HRESULT STDMETHODCALLTYPE Effect::SetFloat(D3DXHANDLE parameter, FLOAT value) {
   if (HRESULT hr = Fault("ID3DXEffect::SetFloat")) return hr;
-  ParameterRecord* r = FindParameter(parameter);
+  ParameterRecord* r = FindForWrite(parameter);
   if (!r || !IsSingleNumber(*r)) return D3DERR_INVALIDCALL;
   WriteFloat(r->data, r->type, value);
   return D3D_OK;
@@ -287,7 +287,7 @@ HRESULT STDMETHODCALLTYPE Effect::GetFloat(D3DXHANDLE parameter, FLOAT* value) {
 
 HRESULT STDMETHODCALLTYPE Effect::SetFloatArray(D3DXHANDLE parameter, const FLOAT* values, UINT count) {
   if (HRESULT hr = Fault("ID3DXEffect::SetFloatArray")) return hr;
-  ParameterRecord* r = FindParameter(parameter);
+  ParameterRecord* r = FindForWrite(parameter);
   if (!r || !values || !IsNumberShaped(*r)) return D3DERR_INVALIDCALL;
   for (UINT i = 0; i < std::min(count, NumberCount(*r)); ++i) WriteFloat(r->data + 4 * i, r->type, values[i]);
   return D3D_OK;
@@ -305,7 +305,7 @@ HRESULT STDMETHODCALLTYPE Effect::GetFloatArray(D3DXHANDLE parameter, FLOAT* val
 
 HRESULT STDMETHODCALLTYPE Effect::SetVector(D3DXHANDLE parameter, const D3DXVECTOR4* vector) {
   if (HRESULT hr = Fault("ID3DXEffect::SetVector")) return hr;
-  ParameterRecord* r = FindParameter(parameter);
+  ParameterRecord* r = FindForWrite(parameter);
   if (!r || !vector || !IsVectorShaped(*r) || r->elements) return D3DERR_INVALIDCALL;
   StoreVector(*r, *vector, true);
   return D3D_OK;
@@ -321,7 +321,7 @@ HRESULT STDMETHODCALLTYPE Effect::GetVector(D3DXHANDLE parameter, D3DXVECTOR4* v
 
 HRESULT STDMETHODCALLTYPE Effect::SetVectorArray(D3DXHANDLE parameter, const D3DXVECTOR4* vectors, UINT count) {
   if (HRESULT hr = Fault("ID3DXEffect::SetVectorArray")) return hr;
-  ParameterRecord* r = FindParameter(parameter);
+  ParameterRecord* r = FindForWrite(parameter);
   if (!r || !vectors || !IsVectorShaped(*r) || !r->elements || count > r->elements) return D3DERR_INVALIDCALL;
   for (UINT i = 0; i < count; ++i) StoreVector(*r->elementRecords[i], vectors[i], false);
   return D3D_OK;
@@ -342,7 +342,7 @@ HRESULT STDMETHODCALLTYPE Effect::GetVectorArray(D3DXHANDLE parameter, D3DXVECTO
 #define WINSIM_MATRIX_PAIR(Set, Get, Transpose)                                                    \
   HRESULT STDMETHODCALLTYPE Effect::Set(D3DXHANDLE parameter, const D3DXMATRIX* matrix) {         \
     if (HRESULT hr = Fault("ID3DXEffect::" #Set)) return hr;                                       \
-    ParameterRecord* r = FindParameter(parameter);                                                 \
+    ParameterRecord* r = FindForWrite(parameter);                                                  \
     if (!r || !matrix || !IsMatrix(*r) || !r->Numeric() || r->elements) return D3DERR_INVALIDCALL; \
     StoreMatrix(*r, *matrix, Transpose);                                                           \
     return D3D_OK;                                                                                 \
@@ -358,7 +358,7 @@ HRESULT STDMETHODCALLTYPE Effect::GetVectorArray(D3DXHANDLE parameter, D3DXVECTO
 #define WINSIM_MATRIX_ARRAYS(Set, Get, SetPointers, GetPointers, Transpose)                                     \
   HRESULT STDMETHODCALLTYPE Effect::Set(D3DXHANDLE parameter, const D3DXMATRIX* matrices, UINT count) {        \
     if (HRESULT hr = Fault("ID3DXEffect::" #Set)) return hr;                                                    \
-    ParameterRecord* r = FindParameter(parameter);                                                              \
+    ParameterRecord* r = FindForWrite(parameter);                                                               \
     if (!r || !matrices || !IsMatrix(*r) || !r->Numeric() || !r->elements || count > r->elements)               \
       return D3DERR_INVALIDCALL;                                                                                \
     for (UINT i = 0; i < count; ++i) StoreMatrix(*r->elementRecords[i], matrices[i], Transpose);               \
@@ -374,7 +374,7 @@ HRESULT STDMETHODCALLTYPE Effect::GetVectorArray(D3DXHANDLE parameter, D3DXVECTO
   }                                                                                                             \
   HRESULT STDMETHODCALLTYPE Effect::SetPointers(D3DXHANDLE parameter, const D3DXMATRIX** matrices, UINT count) { \
     if (HRESULT hr = Fault("ID3DXEffect::" #SetPointers)) return hr;                                            \
-    ParameterRecord* r = FindParameter(parameter);                                                              \
+    ParameterRecord* r = FindForWrite(parameter);                                                               \
     if (!r || !matrices || !IsMatrix(*r) || !r->Numeric() || !r->elements || count > r->elements)               \
       return D3DERR_INVALIDCALL;                                                                                \
     for (UINT i = 0; i < count; ++i) StoreMatrix(*r->elementRecords[i], *matrices[i], Transpose);              \
@@ -401,7 +401,7 @@ WINSIM_MATRIX_ARRAYS(SetMatrixTransposeArray, GetMatrixTransposeArray, SetMatrix
 
 HRESULT STDMETHODCALLTYPE Effect::SetString(D3DXHANDLE parameter, LPCSTR text) {
   if (HRESULT hr = Fault("ID3DXEffect::SetString")) return hr;
-  ParameterRecord* r = FindParameter(parameter);
+  ParameterRecord* r = FindForWrite(parameter);
   if (!r || !text || !r->text) return D3DERR_INVALIDCALL;
   *r->text = text;
   return D3D_OK;
@@ -417,7 +417,7 @@ HRESULT STDMETHODCALLTYPE Effect::GetString(D3DXHANDLE parameter, LPCSTR* text) 
 
 HRESULT STDMETHODCALLTYPE Effect::SetTexture(D3DXHANDLE parameter, LPDIRECT3DBASETEXTURE9 texture) {
   if (HRESULT hr = Fault("ID3DXEffect::SetTexture")) return hr;
-  ParameterRecord* r = FindParameter(parameter);
+  ParameterRecord* r = FindForWrite(parameter);
   if (!r || !r->object || r->type < D3DXPT_TEXTURE || r->type > D3DXPT_TEXTURECUBE) return D3DERR_INVALIDCALL;
   if (texture) texture->AddRef();
   if (*r->object) (*r->object)->Release();

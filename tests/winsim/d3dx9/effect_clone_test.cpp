@@ -1,5 +1,5 @@
-// CloneEffect: a separate object with the same parameters and current values, the same pool and
-// its own references to the textures it holds.
+// Copies of parameter values: CloneEffect (a separate object with the same parameters and current
+// values, the same pool and its own references to the textures it holds) and parameter blocks.
 #include <winsim/d3dx9.h>
 
 #include "winsim/d3dx9/effect_source_fixture.h"
@@ -80,6 +80,53 @@ TEST_F(EffectClone, RefusesWithoutDeviceOrWhenNotCloneable) {
   winsim::InjectFault("ID3DXEffect::CloneEffect", 1, E_OUTOFMEMORY);
   EXPECT_EQ(original->CloneEffect(device, &clone), E_OUTOFMEMORY);
   EXPECT_EQ(clone, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+using ParameterBlocks = EffectSourceTest;
+
+TEST_F(ParameterBlocks, ApplyTheValuesSetWhileRecording) {
+  ID3DXEffect* effect = Compile("float Gain = 1; float Other = 1; float4 Tint; texture Tex;");
+  ASSERT_NE(effect, nullptr);
+  EXPECT_EQ(effect->EndParameterBlock(), nullptr) << "nothing is recording";
+  IDirect3DTexture9* texture = nullptr;
+  ASSERT_EQ(device->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr), D3D_OK);
+
+  ASSERT_EQ(effect->BeginParameterBlock(), D3D_OK);
+  EXPECT_EQ(effect->BeginParameterBlock(), D3DERR_INVALIDCALL);
+  ASSERT_EQ(effect->SetFloat("Gain", 5), D3D_OK);
+  const D3DXVECTOR4 tint(1, 2, 3, 4);
+  ASSERT_EQ(effect->SetVector("Tint", &tint), D3D_OK);
+  ASSERT_EQ(effect->SetTexture("Tex", texture), D3D_OK);
+  D3DXHANDLE block = effect->EndParameterBlock();
+  ASSERT_NE(block, nullptr);
+
+  const D3DXVECTOR4 zero(0, 0, 0, 0);
+  ASSERT_EQ(effect->SetFloat("Gain", 2), D3D_OK);
+  ASSERT_EQ(effect->SetFloat("Other", 2), D3D_OK);
+  ASSERT_EQ(effect->SetVector("Tint", &zero), D3D_OK);
+  ASSERT_EQ(effect->SetTexture("Tex", nullptr), D3D_OK);
+  ASSERT_EQ(effect->ApplyParameterBlock(block), D3D_OK);
+  float value = 0;
+  ASSERT_EQ(effect->GetFloat("Gain", &value), D3D_OK);
+  EXPECT_EQ(value, 5.0f);
+  ASSERT_EQ(effect->GetFloat("Other", &value), D3D_OK);
+  EXPECT_EQ(value, 2.0f) << "not set while recording";
+  D3DXVECTOR4 read;
+  ASSERT_EQ(effect->GetVector("Tint", &read), D3D_OK);
+  EXPECT_EQ(read, tint);
+  EXPECT_EQ(texture->AddRef(), 4u) << "ours, the parameter's, the block's and this one";
+  texture->Release();
+
+  ASSERT_EQ(effect->DeleteParameterBlock(block), D3D_OK);
+  EXPECT_EQ(texture->AddRef(), 3u);
+  texture->Release();
+  EXPECT_EQ(effect->ApplyParameterBlock(block), D3DERR_INVALIDCALL);
+  EXPECT_EQ(effect->DeleteParameterBlock(block), D3DERR_INVALIDCALL);
+  texture->Release();
 }
 
 }  // namespace
