@@ -348,6 +348,9 @@ class TokenCollector {
       for (char& c : string.text) {
         if (c == kKeptBackslash) c = '\\';
       }
+      if (string.text == std::string("\"") + kMainFileStandIn + "\"") {
+        string.text = QuotedMainPath();  // __FILE__ in the main file
+      }
       list_.tokens.push_back(std::move(string));
       return;
     } else if (id == wave::T_PP_NUMBER) {
@@ -422,6 +425,16 @@ class TokenCollector {
       result.column = session_.invocationColumn;
     }
     return result;
+  }
+
+  // The main file's path as a string literal, escaped as __FILE__ escapes other names.
+  std::string QuotedMainPath() const {
+    std::string quoted = "\"";
+    for (char c : session_.mainPath) {
+      if (c == '\\' || c == '"') quoted += '\\';
+      quoted += c;
+    }
+    return quoted + "\"";
   }
 
   std::uint32_t IndexOf(const std::string& waveName) {

@@ -120,6 +120,15 @@ TEST(Preprocessor, IncludeGuardsAndPragmaOnceIncludeOnce) {
   EXPECT_EQ(Joined(result), "a ; b ;");
 }
 
+TEST(Preprocessor, FileAndLineMacrosNameTheSource) {
+  const PreprocessResult result =
+      PreprocessText("C:\\fx\\main.fx", "\n#include \"a.fxh\"\nf = __FILE__; l = __LINE__;",
+                     {{"C:\\fx\\a.fxh", "g = __FILE__;"}});
+  EXPECT_EQ(FormatDiagnostics(result.errors), "");
+  EXPECT_EQ(Joined(result),
+            "g = \"C:\\\\fx\\\\a.fxh\" ; f = \"C:\\\\fx\\\\main.fx\" ; l = 3 ;");
+}
+
 TEST(Preprocessor, PredefinedMacros) {
   const PreprocessResult result =
       PreprocessText("test.fx", "#ifdef FENNIVAR\nx = LEVEL;\n#endif", {}, {{"FENNIVAR", ""}, {"LEVEL", "3"}});
