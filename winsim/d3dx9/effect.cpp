@@ -105,6 +105,8 @@ Effect::Effect(IDirect3DDevice9* device, std::shared_ptr<const model::Effect> ef
       p.name = pass.name;
       p.source = &pass;
       p.annotations = BuildAnnotations(pass.annotations);
+      for (const model::RenderState& state : pass.renderStates)
+        p.stateParameters.push_back(state.parameter.empty() ? nullptr : ByName(parameters_, state.parameter));
       Register(&p, Kind::Pass);
       t.passes.push_back(&p);
     }

@@ -42,7 +42,8 @@ struct PassRecord {
   uint32_t tag = 0;
   std::string name;
   std::vector<ParameterRecord*> annotations;
-  const model::Pass* source = nullptr;  // its shaders, inside the effect's model
+  const model::Pass* source = nullptr;  // its shaders and states, inside the effect's model
+  std::vector<const ParameterRecord*> stateParameters;  // per render state: its parameter, or null
 };
 
 struct TechniqueRecord {
@@ -191,6 +192,9 @@ class Effect final : public com::ComObject<ID3DXEffect>, private d3d9::EffectPas
   const std::vector<ParameterRecord*>* AnnotationsOf(D3DXHANDLE object) const;
   // Whether the device's shader versions reach every shader of the technique's passes.
   bool Runs(const TechniqueRecord& technique) const;
+  // Sets the pass's render states on the device, or through the state manager when there is one.
+  void ApplyStates(const PassRecord& pass);
+  void SetState(D3DRENDERSTATETYPE state, DWORD value);
 
   IDirect3DDevice9* device_;
   ID3DXEffectPool* pool_;
@@ -208,6 +212,7 @@ class Effect final : public com::ComObject<ID3DXEffect>, private d3d9::EffectPas
   std::unordered_map<const void*, Kind> handles_;
   TechniqueRecord* current_ = nullptr;
   bool begun_ = false;
+  std::vector<std::pair<D3DRENDERSTATETYPE, DWORD>> savedStates_;  // by Begin, for End
   UINT beginPasses_ = 0;
   PassRecord* activePass_ = nullptr;
   ID3DXEffectStateManager* stateManager_ = nullptr;

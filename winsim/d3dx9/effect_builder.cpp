@@ -8,6 +8,7 @@
 #include <strings.h>
 
 #include "d3dx9/parameter_usage.h"
+#include "d3dx9/render_states.h"
 #include "d3dx9/shader_version.h"
 #include "fx/ShaderProfile.h"
 #include "fx/TypeSystem.h"
@@ -168,11 +169,71 @@ class Builder {
           Shader(state.value, kVertexShaderKind, state.location, p.vertexShader);
         } else if (strcasecmp(state.state.c_str(), "PixelShader") == 0) {
           Shader(state.value, kPixelShaderKind, state.location, p.pixelShader);
+        } else if (const RenderStateInfo* info = FindRenderState(state.state); info && state.index < 0) {
+          RenderStateOf(*info, state, p.renderStates);
         }
       }
       t.passes.push_back(std::move(p));
     }
     return t;
+  }
+
+  // A render state's value: a number, words of the state's table, or a parameter read when the
+  // pass begins. What cannot be understood is left out with a warning.
+  void RenderStateOf(const RenderStateInfo& info, const fx::StateAssignment& assignment,
+                     std::vector<model::RenderState>& states) {
+    model::RenderState state;
+    state.state = info.state;
+    state.floatValue = info.floatValue;
+    const fx::StateValue& value = assignment.value;
+    bool understood = true;
+    switch (value.kind) {
+      case fx::StateValueKind::Constant:
+        understood = !value.scalars.empty();
+        if (understood) state.value = Number(value.scalars.front().number, info.floatValue);
+        break;
+      case fx::StateValueKind::Name:
+      case fx::StateValueKind::Expression: {
+        const auto word = RenderStateWord(info, value.kind == fx::StateValueKind::Name ? value.name : value.text);
+        understood = word.has_value();
+        if (understood) state.value = *word;
+        break;
+      }
+      case fx::StateValueKind::Variable: {
+        const fx::Variable* variable = nullptr;
+        for (const fx::Variable& candidate : parsed_.parameters)
+          if (candidate.name == value.name) variable = &candidate;
+        understood = variable && value.index.empty() && fx::IsNumericType(variable->type);
+        if (!understood) break;
+        if (variable->storage & fx::kStorageStatic) {  // a constant: its value now
+          understood = !variable->initial.scalars.empty();
+          if (understood) state.value = Number(variable->initial.scalars.front().number, info.floatValue);
+        } else {
+          state.parameter = variable->name;
+        }
+        break;
+      }
+      default:
+        understood = false;
+        break;
+    }
+    if (!understood) {
+      Warn(assignment.location, kStateLeftOut,
+           "value of state '" + assignment.state + "' is not understood and is left out");
+      return;
+    }
+    states.push_back(std::move(state));
+  }
+
+  static DWORD Number(double number, bool asFloat) {
+    if (asFloat) {
+      const float f = float(number);
+      DWORD bits;
+      std::memcpy(&bits, &f, 4);
+      return bits;
+    }
+    const fx::Scalar whole = fx::ConvertScalar(fx::Scalar{fx::BaseType::Float, number}, fx::BaseType::Int);
+    return DWORD(uint32_t(int64_t(whole.number)));
   }
 
   // The function token stream of a shader state's value: its version token and the end token.

@@ -1,7 +1,7 @@
 // The converter from what the effect-file front end understood (fx::Effect) to the effect model
 // an ID3DXEffect is built from: parameters with their D3DX descriptions and initial values,
 // annotations, techniques with their passes' shader versions, functions, and which parameters
-// each technique reads. Static variables are not parameters.
+// each technique reads, and the render states of passes. Static variables are not parameters.
 #pragma once
 
 #include <string>
@@ -19,6 +19,7 @@ enum BuildCode : int {
   kInvalidShaderValue = 3521,  // VertexShader/PixelShader given something that is not a shader
   kSharedTypeMismatch = 3522,  // a shared parameter whose type differs from the pool's
   kTechniqueLeftOut = 3580,    // warning: technique10/technique11 blocks are not Direct3D 9 ones
+  kStateLeftOut = 3581,        // warning: a render state value the converter does not understand
 };
 
 struct BuiltEffect {

@@ -12,7 +12,8 @@
 //   `value` is padded with zeros; a struct with an empty `value` takes its members' values. Strings hold one text per element in `strings`. Textures,
 //   samplers and shaders start empty (null objects).
 // - A Technique has annotations and passes and names the parameters its passes read; a Pass has
-//   a name, annotations and the function token streams of its shaders (empty: no shader).
+//   a name, annotations, the function token streams of its shaders (empty: no shader) and the
+//   render states it sets.
 #pragma once
 
 #include <string>
@@ -37,11 +38,20 @@ struct Parameter {
   std::vector<std::string> strings;
 };
 
+// A render state a pass sets when it begins: a fixed value, or the value of a parameter then.
+struct RenderState {
+  D3DRENDERSTATETYPE state = D3DRS_ZENABLE;
+  DWORD value = 0;
+  std::string parameter;    // a top-level numeric parameter whose value is read; empty: `value`
+  bool floatValue = false;  // the state takes a float's bits
+};
+
 struct Pass {
   std::string name;
   std::vector<Parameter> annotations;
   std::vector<DWORD> vertexShader;  // starts with the version token of the compile profile
   std::vector<DWORD> pixelShader;
+  std::vector<RenderState> renderStates;
 };
 
 struct Technique {

@@ -99,10 +99,52 @@ BOOL STDMETHODCALLTYPE Effect::IsParameterUsed(D3DXHANDLE parameter, D3DXHANDLE 
   return std::find(used.begin(), used.end(), top->name) != used.end() ? TRUE : FALSE;
 }
 
-HRESULT STDMETHODCALLTYPE Effect::Begin(UINT* passes, DWORD) {
+void Effect::SetState(D3DRENDERSTATETYPE state, DWORD value) {
+  if (stateManager_) {
+    stateManager_->SetRenderState(state, value);
+  } else {
+    device_->SetRenderState(state, value);
+  }
+}
+
+void Effect::ApplyStates(const PassRecord& pass) {
+  const std::vector<model::RenderState>& states = pass.source->renderStates;
+  for (size_t i = 0; i < states.size(); ++i) {
+    DWORD value = states[i].value;
+    if (const ParameterRecord* parameter = pass.stateParameters[i]) {
+      DWORD raw;
+      std::memcpy(&raw, parameter->data, 4);
+      float f;
+      std::memcpy(&f, &raw, 4);
+      if (states[i].floatValue) {
+        if (parameter->type != D3DXPT_FLOAT) f = parameter->type == D3DXPT_INT ? float(INT(raw)) : (raw ? 1.0f : 0.0f);
+        std::memcpy(&value, &f, 4);
+      } else {
+        value = parameter->type == D3DXPT_FLOAT ? DWORD(INT(f)) : parameter->type == D3DXPT_BOOL ? (raw ? 1 : 0) : raw;
+      }
+    }
+    SetState(states[i].state, value);
+  }
+}
+
+// Begin keeps the device's values of the render states the technique's passes set, unless told
+// not to save state, and End puts them back.
+HRESULT STDMETHODCALLTYPE Effect::Begin(UINT* passes, DWORD flags) {
   if (passes) *passes = 0;
   if (HRESULT hr = Fault("ID3DXEffect::Begin")) return hr;
   if (!current_) return D3DERR_INVALIDCALL;
+  savedStates_.clear();
+  if (!(flags & D3DXFX_DONOTSAVESTATE)) {
+    for (const PassRecord* pass : current_->passes) {
+      for (const model::RenderState& state : pass->source->renderStates) {
+        const auto known = std::find_if(savedStates_.begin(), savedStates_.end(),
+                                        [&](const auto& saved) { return saved.first == state.state; });
+        DWORD value = 0;
+        if (known == savedStates_.end() && SUCCEEDED(device_->GetRenderState(state.state, &value)))
+          savedStates_.emplace_back(state.state, value);
+      }
+    }
+  }
   begun_ = true;
   beginPasses_ = UINT(current_->passes.size());
   if (passes) *passes = beginPasses_;
@@ -115,12 +157,18 @@ HRESULT STDMETHODCALLTYPE Effect::BeginPass(UINT pass) {
   if (HRESULT hr = Fault("ID3DXEffect::BeginPass")) return hr;
   if (!begun_ || activePass_ || !current_ || pass >= current_->passes.size()) return D3DERR_INVALIDCALL;
   activePass_ = current_->passes[pass];
+  ApplyStates(*activePass_);
   if (d3d9::Device* device = d3d9::AsDevice(device_)) device->PushEffectPass(this);
   if (d3d9::TraceEnabled()) d3d9::TraceLine("BeginPass " + DescribeActivePass());
   return D3D_OK;
 }
 
-HRESULT STDMETHODCALLTYPE Effect::CommitChanges() { return Fault("ID3DXEffect::CommitChanges"); }
+// States that follow parameters take the parameters' values of now.
+HRESULT STDMETHODCALLTYPE Effect::CommitChanges() {
+  if (HRESULT hr = Fault("ID3DXEffect::CommitChanges")) return hr;
+  if (activePass_) ApplyStates(*activePass_);
+  return D3D_OK;
+}
 
 HRESULT STDMETHODCALLTYPE Effect::EndPass() {
   if (HRESULT hr = Fault("ID3DXEffect::EndPass")) return hr;
@@ -139,6 +187,8 @@ HRESULT STDMETHODCALLTYPE Effect::End() {
     if (d3d9::Device* device = d3d9::AsDevice(device_)) device->PopEffectPass(this);
   }
   begun_ = false;
+  for (const auto& [state, value] : savedStates_) SetState(state, value);
+  savedStates_.clear();
   if (d3d9::TraceEnabled()) d3d9::TraceLine("End " + name_);
   return D3D_OK;
 }
