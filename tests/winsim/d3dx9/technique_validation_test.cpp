@@ -1,6 +1,6 @@
 // Techniques and passes: shader versions in the pass descriptions, validation against the
-// device's shader caps, FindNextValidTechnique, which parameters a technique uses, and
-// Begin/BeginPass/EndPass/End in the device trace.
+// device's shader caps, FindNextValidTechnique, which parameters a technique uses,
+// Begin/BeginPass/EndPass/End in the device trace, and device loss.
 #include <winsim/d3dx9.h>
 
 #include "winsim/d3dx9/effect_source_fixture.h"
@@ -121,6 +121,21 @@ TEST_F(Techniques, BeginPassAndEndAreTraced) {
                                                            "BeginPass effect#1 technique=Fixed pass=P1",
                                                            "EndPass effect#1", "End effect#1"}));
   EXPECT_EQ(effect->BeginPass(0), D3DERR_INVALIDCALL) << "only between Begin and End";
+}
+
+TEST_F(Techniques, ALostDeviceEndsThePassInProgress) {
+  ID3DXEffect* effect = Compile(kTechniques);
+  ASSERT_NE(effect, nullptr);
+  UINT passes = 0;
+  ASSERT_EQ(effect->Begin(&passes, 0), D3D_OK);
+  ASSERT_EQ(effect->BeginPass(0), D3D_OK);
+  ASSERT_EQ(effect->OnLostDevice(), D3D_OK);
+  EXPECT_EQ(effect->EndPass(), D3DERR_INVALIDCALL);
+  ASSERT_EQ(effect->OnResetDevice(), D3D_OK);
+  ASSERT_EQ(effect->Begin(&passes, 0), D3D_OK);
+  ASSERT_EQ(effect->BeginPass(0), D3D_OK);
+  ASSERT_EQ(effect->EndPass(), D3D_OK);
+  ASSERT_EQ(effect->End(), D3D_OK);
 }
 
 TEST_F(Techniques, UnnamedTechniquesAndPassesHaveNoName) {
