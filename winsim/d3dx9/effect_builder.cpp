@@ -28,6 +28,19 @@ UINT ComponentsOf(const fx::Type& type) {
   return UINT(type.rows * type.columns);
 }
 
+// The records a parameter of this type needs (itself, its elements and members at every level),
+// counted up to just past the limit.
+size_t PartsOf(const fx::Type& type) {
+  size_t one = 1;
+  for (const fx::Variable& member : type.members) {
+    one += PartsOf(member.type);
+    if (one > kMaxParameterParts) return kMaxParameterParts + 1;
+  }
+  const size_t elements = type.elements > 0 ? size_t(type.elements) : 0;
+  if (elements > 0 && one > (kMaxParameterParts + 1) / elements) return kMaxParameterParts + 1;
+  return elements > 0 ? 1 + elements * one : one;
+}
+
 // Reads the flattened initial value in declaration order and writes it in GetValue order.
 class ValueWriter {
  public:
@@ -119,6 +132,10 @@ class Builder {
   BuiltEffect Run() {
     for (const fx::Variable& variable : parsed_.parameters) {
       if (variable.storage & fx::kStorageStatic) continue;  // not an effect parameter
+      if (PartsOf(variable.type) > kMaxParameterParts) {
+        Error(variable.location, kParameterTooLarge, "'" + variable.name + "' has too many elements and members");
+        continue;
+      }
       built_.effect.parameters.push_back(Parameter(variable));
     }
     const std::vector<std::vector<std::string>> used = UsedParameters(parsed_);

@@ -171,6 +171,12 @@ TEST_F(EffectFile, ShadersThatAreNotDirect3D9OnesAreErrors) {
             "memory(3,24): error X3520: assembly shader is not a Direct3D 9 vertex shader\n");
 }
 
+TEST_F(EffectFile, ParametersOfUnboundedSizeAreErrors) {
+  std::string messages;
+  EXPECT_EQ(Fail("struct A { float4 x[60000]; };\nA b[60000];\nfloat4x4 fine[60000];\n", &messages), E_FAIL);
+  EXPECT_EQ(messages, "memory(2,3): error X3523: 'b' has too many elements and members\n");
+}
+
 TEST_F(EffectFile, EmptyTextIsAnInvalidCall) {
   ID3DXEffect* effect = nullptr;
   EXPECT_EQ(D3DXCreateEffect(device, "", 0, nullptr, nullptr, 0, nullptr, &effect, nullptr), D3DERR_INVALIDCALL);
