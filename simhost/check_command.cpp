@@ -1,17 +1,21 @@
-// The checker for effect authors. Output, UTF-8, one item per line: the compiler's messages as
-// it wrote them, then with --describe
+// The checker for effect authors: loads one effect file as the plug-in loads an effect assigned
+// to an object with one subset, and prints what the log window and the error box would show.
+// Output, UTF-8, one item per line: "log LINE" and "box ..." as scenes print them, then with
+// --describe after a successful load
 //   param NAME semantic=SEM class=CLASS type=TYPE rows=R cols=C elements=E flags=0xF
 //   annotation PARAM.NAME type=TYPE value=V          after its parameter
 //   technique NAME passes=N annotations=A
 //   annotation TECH.NAME type=TYPE value=V           after its technique
 //   pass TECH.PASS vs=0xVVVV ps=0xPPPP               after its technique's annotations
 //   annotation TECH.PASS.NAME type=TYPE value=V      after its pass
+// and a "leak ..." line for every Direct3D object left alive at the end.
 // CLASS and TYPE are the D3DX enumerators without D3DXPC_ / D3DXPT_. Values: numbers separated
 // by ",", floats with %g, bools as true/false, strings in double quotes (escaped as log lines are).
 #include "simhost/check_command.h"
 
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -19,6 +23,11 @@
 #include <winsim/control.h>
 #include <winsim/d3dx9.h>
 
+#include "diagnostics/LogStore.h"
+#include "effect/EffectCacheTable.h"
+#include "effect/EffectData.h"
+#include "effect/EffectUpdate.h"
+#include "frame/PluginState.h"
 #include "simhost/output.h"
 
 namespace simhost {
@@ -117,20 +126,6 @@ void Describe(ID3DXEffect* effect, std::ostream& out) {
   }
 }
 
-// The compiler's text, line by line in UTF-8.
-void Messages(ID3DXBuffer* buffer, std::ostream& out) {
-  if (!buffer || buffer->GetBufferSize() == 0) return;
-  const char* text = static_cast<const char*>(buffer->GetBufferPointer());
-  const std::string messages(text, strnlen(text, buffer->GetBufferSize()));
-  size_t start = 0;
-  while (start < messages.size()) {
-    size_t end = messages.find('\n', start);
-    if (end == std::string::npos) end = messages.size();
-    out << winsim::AnsiToUtf8(messages.substr(start, end - start)) << "\n";
-    start = end + 1;
-  }
-}
-
 // Absolute host paths become Windows paths; relative ones stay as given, as the plug-in's do.
 std::string EffectPath(const std::string& argument) {
   return !argument.empty() && argument[0] == '/' ? winsim::ToWindowsPath(argument) : winsim::Utf8ToAnsi(argument);
@@ -163,38 +158,61 @@ int RunCheckCommand(int argc, char** argv, std::ostream& out, std::ostream& err)
     return 2;
   }
 
-  IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
-  IDirect3DDevice9* device = nullptr;
+  if (!std::ifstream(file, std::ios::binary)) {
+    err << "fennivar-sim: cannot read " << file << "\n";
+    return 1;
+  }
+
+  // The plug-in's code runs linked in: its device, and the pool it reads from its global state.
+  ComPtr<IDirect3D9> d3d;
+  d3d.Attach(Direct3DCreate9(D3D_SDK_VERSION));
+  ComPtr<IDirect3DDevice9> device;
   D3DPRESENT_PARAMETERS params{};
   params.Windowed = TRUE;
   params.SwapEffect = D3DSWAPEFFECT_DISCARD;
   params.EnableAutoDepthStencil = TRUE;
   params.AutoDepthStencilFormat = D3DFMT_D24S8;
-  ID3DXEffectPool* pool = nullptr;
   if (!d3d ||
       FAILED(d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, nullptr, D3DCREATE_SOFTWARE_VERTEXPROCESSING,
-                               &params, &device)) ||
-      FAILED(D3DXCreateEffectPool(&pool))) {
+                               &params, device.ReleaseAndGetAddressOf())) ||
+      FAILED(D3DXCreateEffectPool(Plugin().effectPool.ReleaseAndGetAddressOf()))) {
     err << "fennivar-sim: no Direct3D device\n";
-    if (device) device->Release();
-    if (d3d) d3d->Release();
     return 3;
   }
 
-  ID3DXEffect* effect = nullptr;
-  ID3DXBuffer* messages = nullptr;
-  const HRESULT hr = D3DXCreateEffectFromFileA(device, EffectPath(file).c_str(), nullptr, nullptr, 0, pool, &effect,
-                                               &messages);
-  Messages(messages, out);
-  if (FAILED(hr) && !messages) err << "fennivar-sim: cannot compile " << file << " (" << std::hex << hr << std::dec << ")\n";
-  if (effect && describe) Describe(effect, out);
+  // Log lines are printed as they are written, so that a box comes after the lines before it.
+  Output output(&out);
+  size_t printed = LogLines().size();
+  auto printLog = [&output, &printed] {
+    const auto& lines = LogLines();
+    for (; printed < lines.size(); ++printed) output.Log(lines[printed]);
+  };
+  output.SetBeforeItem(printLog);
+  winsim::SetMessageBoxHandler([&output](const winsim::MessageBoxRecord& box) {
+    // The plug-in has no host window here, so its boxes have no owner.
+    output.Box(box.owner ? "window" : "none", box.caption, box.style, box.text);
+    return IDOK;
+  });
 
-  if (messages) messages->Release();
-  if (effect) effect->Release();
-  pool->Release();
-  device->Release();
-  d3d->Release();
-  return SUCCEEDED(hr) ? 0 : 1;
+  int rc = 0;
+  {
+    EffectData e(device.Get(), EffectPath(file), false);
+    bool changed = false;
+    rc = UpdateEffect(e, 1, changed);
+    printLog();
+    if (rc == 0 && e.effect && describe) Describe(e.effect.Get(), out);
+  }  // the unload line that follows is not part of loading
+
+  ClearEffectCacheTable();
+  Plugin().effectPool.Reset();
+  Plugin().auxRenderTarget.Reset();
+  device.Reset();
+  d3d.Reset();
+  winsim::SetMessageBoxHandler(nullptr);
+  output.SetBeforeItem(nullptr);
+  const std::vector<std::string> leaks = winsim::LiveObjects();
+  for (const std::string& live : leaks) output.Leak(live);
+  return rc != 0 || !leaks.empty() ? 1 : 0;
 }
 
 }  // namespace simhost

@@ -26,8 +26,9 @@ void Usage(std::ostream& out) {
          "  --trace        print the device trace (\"trace\" lines)\n"
          "  --plugin PATH  the plug-in to load (default: libfennivar.so beside fennivar-sim)\n"
          "  --dump DIR     write render targets and textures as PNG files: not implemented yet\n"
-         "  --check FILE   compile one effect file and print the compiler's messages (exit status 1\n"
-         "                 on errors); --describe also prints its parameters and techniques\n"
+         "  --check FILE   load one effect file as the plug-in does and print its log lines and error\n"
+         "                 box (exit status 1 when it fails); --describe also prints its parameters\n"
+         "                 and techniques\n"
          "exit status: 0 done, 1 live Direct3D objects after Cleanup, 2 usage or malformed\n"
          "scene, 3 the host could not start (plug-in, windows or device)\n";
 }
