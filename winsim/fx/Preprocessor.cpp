@@ -348,9 +348,6 @@ class TokenCollector {
       for (char& c : string.text) {
         if (c == kKeptBackslash) c = '\\';
       }
-      if (string.text == std::string("\"") + kMainFileStandIn + "\"") {
-        string.text = QuotedMainPath();  // __FILE__ in the main file
-      }
       list_.tokens.push_back(std::move(string));
       return;
     } else if (id == wave::T_PP_NUMBER) {
@@ -374,6 +371,11 @@ class TokenCollector {
   }
 
   void Finish() {
+    // __FILE__ in the main file names the stand-in Wave was given; show the caller's path.
+    const std::string quotedStandIn = std::string("\"") + kMainFileStandIn + "\"";
+    for (Token& token : list_.tokens) {
+      if (token.text == quotedStandIn) token.text = QuotedMainPath();
+    }
     EndPragma();
     Token end;
     end.kind = TokenKind::End;
