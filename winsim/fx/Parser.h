@@ -148,6 +148,9 @@ class Parser {
   void CheckCompileReferences();
   bool ParseSamplerInitializer(Variable& variable);
   bool ParseShaderInitializer(Variable& variable);
+  bool ParseElementInitializers(const Variable& variable, const Location& where,
+                                const std::function<bool()>& parseOne,
+                                const std::function<std::size_t()>& parsedCount);
 
   const TokenList& tokens_;
   std::size_t position_ = 0;

@@ -321,21 +321,8 @@ bool Parser::ParseSamplerInitializer(Variable& variable) {
     Unexpected(Peek());
     return false;
   };
-  if (variable.type.elements == 0) return parseOne();
-  if (!Expect("{")) return false;
-  while (!At("}")) {
-    if (!parseOne()) return false;
-    if (!Accept(",")) break;
-  }
-  if (!Expect("}")) return false;
-  if (static_cast<int>(variable.samplerStates.size()) != variable.type.elements) {
-    Error(where, ErrorCode::CannotConvert,
-          "'" + variable.name + "': initializer has " +
-              std::to_string(variable.samplerStates.size()) + " values, '" +
-              TypeName(variable.type) + "' needs " + std::to_string(variable.type.elements));
-    return false;
-  }
-  return true;
+  return ParseElementInitializers(variable, where, parseOne,
+                                  [&] { return variable.samplerStates.size(); });
 }
 
 bool Parser::ParseShaderInitializer(Variable& variable) {
@@ -355,6 +342,14 @@ bool Parser::ParseShaderInitializer(Variable& variable) {
     variable.shaders.push_back(std::move(value));
     return true;
   };
+  return ParseElementInitializers(variable, where, parseOne,
+                                  [&] { return variable.shaders.size(); });
+}
+
+// A single object takes one value; an array takes a braced list with one value per element.
+bool Parser::ParseElementInitializers(const Variable& variable, const Location& where,
+                                      const std::function<bool()>& parseOne,
+                                      const std::function<std::size_t()>& parsedCount) {
   if (variable.type.elements == 0) return parseOne();
   if (!Expect("{")) return false;
   while (!At("}")) {
@@ -362,11 +357,11 @@ bool Parser::ParseShaderInitializer(Variable& variable) {
     if (!Accept(",")) break;
   }
   if (!Expect("}")) return false;
-  if (static_cast<int>(variable.shaders.size()) != variable.type.elements) {
+  if (static_cast<int>(parsedCount()) != variable.type.elements) {
     Error(where, ErrorCode::CannotConvert,
-          "'" + variable.name + "': initializer has " +
-              std::to_string(variable.shaders.size()) + " values, '" +
-              TypeName(variable.type) + "' needs " + std::to_string(variable.type.elements));
+          "'" + variable.name + "': initializer has " + std::to_string(parsedCount()) +
+              " values, '" + TypeName(variable.type) + "' needs " +
+              std::to_string(variable.type.elements));
     return false;
   }
   return true;
