@@ -1,6 +1,7 @@
 // fennivar-sim as a command: what it prints for the demo scene and its exit status for a
 // malformed scene or a plug-in it cannot load.
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -40,7 +41,7 @@ SimRun RunSim(const std::string& arguments) {
 }
 
 std::string WriteScene(const std::string& name, const std::string& json) {
-  std::string path = ::testing::TempDir() + name;
+  std::string path = ::testing::TempDir() + std::to_string(getpid()) + "_" + name;
   std::ofstream(path) << json;
   return path;
 }

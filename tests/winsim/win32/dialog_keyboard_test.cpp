@@ -1,6 +1,9 @@
 // IsDialogMessageA in a modeless dialog, reached the way the log window reaches it: a
 // WH_GETMESSAGE hook that hands keyboard messages to the dialog and nulls the ones it handled.
+#include <unistd.h>
+
 #include <fstream>
+#include <string>
 
 #include "desktop_fixture.h"
 
@@ -24,7 +27,10 @@ END
 
 HINSTANCE KeyboardModule() {
   static HINSTANCE module = [] {
-    std::string path = ::testing::TempDir() + "win32_dialog_keyboard.rc";
+    // One file per process: ctest runs each test of this suite as its own process, in parallel,
+    // and a shared file could be read while another process truncates it.
+    std::string path =
+        ::testing::TempDir() + "win32_dialog_keyboard_" + std::to_string(getpid()) + ".rc";
     std::ofstream(path) << kScript;
     HINSTANCE handle = reinterpret_cast<HINSTANCE>(uintptr_t(0x7E580000));
     winsim::RegisterModuleResources(handle, path);
