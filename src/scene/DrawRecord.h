@@ -1,0 +1,45 @@
+// One draw call as the plug-in captured it: the call's arguments, the hook library's answers
+// for it and the host effect's values, so that it can be drawn again through an effect.
+#pragma once
+
+#include "platform/api.h"
+
+struct DrawRecord {
+  bool indexed = false;
+  D3DPRIMITIVETYPE primitiveType = D3DPT_TRIANGLELIST;
+  INT baseVertexIndex = 0;
+  UINT minVertexIndex = 0;
+  UINT vertexCount = 0;
+  UINT startIndex = 0;  // the start vertex of a non-indexed draw
+  UINT primitiveCount = 0;
+  IDirect3DStateBlock9* stateBlock = nullptr;  // from the renderer's pool, not owned
+
+  int subset = -1;
+  int drawType = 1;  // GetCurrentDrawType, 0-5
+  int passKind = 0;  // drawType - 1
+  IDirect3DTexture9* texture = nullptr;    // not referenced: valid during the host's frame
+  IDirect3DTexture9* sphereMap = nullptr;
+  int sphereMapMode = 0;
+  bool toonUsed = false;
+  bool hostEffectUsed = false;
+  bool textureUsed = false;
+
+  D3DXMATRIX world;
+  D3DXMATRIX hostWorld;
+  D3DXMATRIX hostRotation;
+  D3DXMATRIX hostWorldViewProjection;
+  D3DXMATRIX lightWorldViewProjection;
+  D3DXVECTOR4 hostEdgeColor{0, 0, 0, 0};
+  D3DXVECTOR4 hostToonColor{0, 0, 0, 0};
+  D3DXVECTOR4 hostSpecularColor{0, 0, 0, 0};
+  D3DXVECTOR4 hostDiffuseColor{0, 0, 0, 0};
+  BOOL hostTransparency = FALSE;
+
+  DrawRecord() {
+    D3DXMatrixIdentity(&world);
+    D3DXMatrixIdentity(&hostWorld);
+    D3DXMatrixIdentity(&hostRotation);
+    D3DXMatrixIdentity(&hostWorldViewProjection);
+    D3DXMatrixIdentity(&lightWorldViewProjection);
+  }
+};
