@@ -70,6 +70,11 @@ class ModelData : public EffectParamSetter, public RenderCallback {
   void ResetForPass();
   void RefreshFromHost(int index);
 
+  // Calls `visit(EffectData&)` for every effect the object holds: main, per subset, per
+  // offscreen target and per subset there.
+  template <class Visit>
+  void ForEachEffect(Visit&& visit);
+
   // Every effect the object holds reloads at its next update.
   void RequestReload();
   // Device loss and reset of every effect the object holds; reset answers the last failure.
@@ -92,3 +97,19 @@ class ModelData : public EffectParamSetter, public RenderCallback {
   HRESULT DrawBuffer(EffectData* effect, int passIndex) override;
   HRESULT Clear(DWORD flags, D3DCOLOR colour, float depth) override;
 };
+
+template <class Visit>
+void ModelData::ForEachEffect(Visit&& visit) {
+  if (mainEffect) visit(*mainEffect);
+  for (auto& [subset, effect] : subsetEffects) {
+    if (effect) visit(*effect);
+  }
+  for (auto& [target, effect] : offScreenEffects) {
+    if (effect) visit(*effect);
+  }
+  for (auto& [target, subsets] : offScreenSubsetEffects) {
+    for (auto& [subset, effect] : subsets) {
+      if (effect) visit(*effect);
+    }
+  }
+}

@@ -1,0 +1,26 @@
+// Releasing and restoring an effect's default-pool resources around a device reset.
+#include "effect/EffectDeviceResources.h"
+
+#include "effect/DXEffectCache.h"
+
+void ReleaseEffectDeviceResources(EffectData& e) {
+  // The cache table is emptied on device loss; the compilation dies with its last user.
+  e.cache.reset();
+  for (auto& [handle, entry] : e.parameters) {
+    if (entry.animatedTexture) {
+      if (e.effect) e.effect->SetTexture(handle, nullptr);
+      entry.animatedTexture->OnDeviceLost();
+    }
+  }
+  if (e.effect) e.effect->OnLostDevice();
+}
+
+HRESULT RestoreEffectDeviceResources(EffectData& e) {
+  HRESULT result = e.effect ? e.effect->OnResetDevice() : S_OK;
+  for (auto& [handle, entry] : e.parameters) {
+    if (!entry.animatedTexture) continue;
+    const HRESULT hr = entry.animatedTexture->OnDeviceReset();
+    if (hr != S_OK) result = hr;
+  }
+  return result;
+}
