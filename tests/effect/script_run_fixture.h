@@ -94,10 +94,13 @@ class RecordingCallback : public RenderCallback {
     if (!device) return "";
     D3DVIEWPORT9 vp{};
     device->GetViewport(&vp);
-    char text[96];
-    std::snprintf(text, sizeof text, " @%lu,%lu,%lux%lu", static_cast<unsigned long>(vp.X),
-                  static_cast<unsigned long>(vp.Y), static_cast<unsigned long>(vp.Width),
-                  static_cast<unsigned long>(vp.Height));
+    char text[128];
+    int n = std::snprintf(text, sizeof text, " @%lu,%lu,%lux%lu", static_cast<unsigned long>(vp.X),
+                          static_cast<unsigned long>(vp.Y), static_cast<unsigned long>(vp.Width),
+                          static_cast<unsigned long>(vp.Height));
+    // The depth range only when it is not the usual one.
+    if (vp.MinZ != 0.0f || vp.MaxZ != 1.0f)
+      std::snprintf(text + n, sizeof text - n, " z%g-%g", static_cast<double>(vp.MinZ), static_cast<double>(vp.MaxZ));
     return text;
   }
 

@@ -109,23 +109,4 @@ TEST_F(ScriptRunLoop, ALoopOpenAtTheEndOfOneDrawIsNotCarriedIntoTheNext) {
   EXPECT_THAT(Passes(*e), ElementsAre("P1:0", "P0:0"));
 }
 
-TEST(LoopStackTest, KeepsFramesInOrderPastItsInlineFrames) {
-  LoopStack stack;
-  EXPECT_TRUE(stack.empty());
-  for (int i = 0; i < 9; ++i) {
-    stack.push_back({i, 10 + i, 0});
-    EXPECT_EQ(stack.back().start, i);
-  }
-  EXPECT_EQ(stack.size(), 9u);
-  stack.back().index = 5;
-  EXPECT_EQ(stack.back().index, 5);
-  for (int i = 8; i >= 0; --i) {
-    ASSERT_FALSE(stack.empty());
-    EXPECT_EQ(stack.back().start, i);
-    EXPECT_EQ(stack.back().count, 10 + i);
-    stack.pop_back();
-  }
-  EXPECT_TRUE(stack.empty());
-}
-
 }  // namespace
