@@ -133,6 +133,10 @@ std::string Device::DrawSuffix() const {
   return effectPasses_.empty() ? std::string() : " " + effectPasses_.back()->DescribeActivePass();
 }
 
+void Device::TraceDrawnValues() const {
+  if (!effectPasses_.empty()) effectPasses_.back()->TraceParameterValues();
+}
+
 void Device::SetLost(bool lost) {
   if (lost) {
     cooperation_ = Cooperation::Lost;

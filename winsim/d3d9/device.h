@@ -25,6 +25,8 @@ class Direct3D;
 class EffectPassSource {
  public:
   virtual std::string DescribeActivePass() const = 0;
+  // After a draw in the pass: trace lines of the effect's traced parameters.
+  virtual void TraceParameterValues() const {}
 
  protected:
   ~EffectPassSource() = default;
@@ -214,6 +216,8 @@ class Device final : public com::ComObject<IDirect3DDevice9> {
   DeviceState& Target() { return recordingState_ ? *recordingState_ : state_; }
   StateMask* RecordingMask() { return recordingMask_; }
   std::string DrawSuffix() const;
+  // The traced parameters of the innermost effect pass, after a draw.
+  void TraceDrawnValues() const;
   RECT ClearArea(const Surface& target) const;
 
   Direct3D* d3d_;

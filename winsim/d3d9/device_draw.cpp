@@ -27,6 +27,7 @@ HRESULT STDMETHODCALLTYPE Device::DrawPrimitive(D3DPRIMITIVETYPE type, UINT star
   if (TraceEnabled())
     TraceLine(std::string("DrawPrimitive ") + PrimitiveName(type) + " start=" + std::to_string(startVertex) +
               " count=" + std::to_string(count) + DrawSuffix());
+  if (TraceEnabled()) TraceDrawnValues();
   return D3D_OK;
 }
 
@@ -38,6 +39,7 @@ HRESULT STDMETHODCALLTYPE Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, IN
     TraceLine(std::string("DrawIndexedPrimitive ") + PrimitiveName(type) + " base=" + std::to_string(baseVertex) +
               " min=" + std::to_string(minIndex) + " vertices=" + std::to_string(vertices) +
               " start=" + std::to_string(startIndex) + " count=" + std::to_string(count) + DrawSuffix());
+  if (TraceEnabled()) TraceDrawnValues();
   return D3D_OK;
 }
 
@@ -50,6 +52,7 @@ HRESULT STDMETHODCALLTYPE Device::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT co
   if (TraceEnabled())
     TraceLine(std::string("DrawPrimitiveUP ") + PrimitiveName(type) + " count=" + std::to_string(count) +
               " stride=" + std::to_string(stride) + DrawSuffix());
+  if (TraceEnabled()) TraceDrawnValues();
   return D3D_OK;
 }
 
@@ -67,6 +70,7 @@ HRESULT STDMETHODCALLTYPE Device::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, 
     TraceLine(std::string("DrawIndexedPrimitiveUP ") + PrimitiveName(type) + " min=" + std::to_string(minIndex) +
               " vertices=" + std::to_string(vertices) + " count=" + std::to_string(count) +
               " stride=" + std::to_string(stride) + DrawSuffix());
+  if (TraceEnabled()) TraceDrawnValues();
   return D3D_OK;
 }
 

@@ -1,6 +1,7 @@
 // The trace buffer behind SetTraceEnabled and TakeTrace.
 #include "d3d9/trace.h"
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <vector>
@@ -19,6 +20,10 @@ std::vector<std::string>& Lines() {
   static std::vector<std::string> lines;
   return lines;
 }
+std::vector<std::string>& TracedParameters() {
+  static std::vector<std::string> names;
+  return names;
+}
 
 }  // namespace
 
@@ -29,9 +34,22 @@ void TraceLine(std::string line) {
   Lines().push_back(std::move(line));
 }
 
+bool TracesParameter(const std::string& name) {
+  if (!TraceEnabled()) return false;
+  std::lock_guard lock(TraceMutex());
+  const std::vector<std::string>& names = TracedParameters();
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
 }  // namespace winsim::d3d9
 
 namespace winsim {
+
+void SetTracedParameters(std::vector<std::string> names) {
+  std::lock_guard lock(d3d9::TraceMutex());
+  d3d9::TracedParameters() = std::move(names);
+}
+
 
 void SetTraceEnabled(bool on) { d3d9::enabled = on; }
 

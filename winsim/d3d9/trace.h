@@ -20,6 +20,10 @@
 //   BeginPass <effect> technique=<name> pass=<name>
 //   EndPass <effect>
 //   End <effect>
+//   SetParameter <effect> <name>                 a traced parameter was written (SetTracedParameters)
+//   Parameter <effect> <name>=<values>           after a draw in a pass of <effect>: a traced
+//                                                parameter's numbers, comma-separated (%g), matrices
+//                                                row by row; "object" for textures and strings
 // <type> is the primitive type without D3DPT_ (TRIANGLELIST). <effect pass> is
 // "<effect> technique=<name> pass=<name>" of the innermost effect pass in progress.
 // Objects are named per device in creation order and per kind: surface#1, texture#2,
@@ -35,5 +39,7 @@ namespace winsim::d3d9 {
 
 bool TraceEnabled();
 void TraceLine(std::string line);
+// Whether the trace follows the effect parameter `name` (SetTracedParameters).
+bool TracesParameter(const std::string& name);
 
 }  // namespace winsim::d3d9

@@ -8,6 +8,7 @@
 
 #include "com/fault.h"
 #include "d3d9/device.h"
+#include "d3d9/trace.h"
 #include "d3dx9/effect_pool.h"
 
 namespace winsim::d3dx9 {
@@ -194,6 +195,7 @@ ParameterRecord* Effect::FindForWrite(D3DXHANDLE handle) {
   ParameterRecord* record = FindParameter(handle);
   if (record && recording_ && std::find(recorded_.begin(), recorded_.end(), record->storage) == recorded_.end())
     recorded_.push_back(record->storage);
+  if (record && d3d9::TracesParameter(record->name)) d3d9::TraceLine("SetParameter " + name_ + " " + record->name);
   return record;
 }
 

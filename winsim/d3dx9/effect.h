@@ -162,6 +162,7 @@ class Effect final : public com::ComObject<ID3DXEffect>, private d3d9::EffectPas
 
   const std::string& Name() const { return name_; }
   std::string DescribeActivePass() const override;
+  void TraceParameterValues() const override;
 
  protected:
   const char* InterfaceName() const override { return "ID3DXEffect"; }

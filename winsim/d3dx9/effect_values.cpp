@@ -2,10 +2,13 @@
 // raw bytes, with D3DX's conversions between bool, int and float.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "com/fault.h"
 #include "d3dx9/effect.h"
+#include "d3d9/trace.h"
 
 namespace winsim::d3dx9 {
 namespace {
@@ -457,6 +460,34 @@ HRESULT STDMETHODCALLTYPE Effect::GetVertexShader(D3DXHANDLE parameter, LPDIRECT
 HRESULT STDMETHODCALLTYPE Effect::SetArrayRange(D3DXHANDLE parameter, UINT, UINT) {
   // D3DX keeps the range only as an upload hint; winsim uploads nothing.
   return FindParameter(parameter) ? D3D_OK : D3DERR_INVALIDCALL;
+}
+
+// Numbers as %g joined by commas; a matrix row by row, whatever its storage order.
+static std::string FormatValues(const ParameterRecord& r) {
+  if (!r.Numeric() || !r.data) return "object";
+  std::string text;
+  auto add = [&](float value) {
+    char number[32];
+    std::snprintf(number, sizeof number, "%g", value);
+    if (!text.empty()) text += ',';
+    text += number;
+  };
+  const UINT count = r.elements ? r.elements : 1;
+  const UINT perElement = r.rows * r.columns;
+  for (UINT e = 0; e < count; ++e) {
+    const BYTE* base = r.data + 4 * perElement * e;
+    for (UINT row = 0; row < r.rows; ++row)
+      for (UINT column = 0; column < r.columns; ++column)
+        add(ReadFloat(base + 4 * (IsMatrix(r) ? Slot(r, row, column, false) : row * r.columns + column), r.type));
+  }
+  return text;
+}
+
+void Effect::TraceParameterValues() const {
+  for (const ParameterRecord* parameter : parameters_) {
+    if (d3d9::TracesParameter(parameter->name))
+      d3d9::TraceLine("Parameter " + name_ + " " + parameter->name + "=" + FormatValues(*parameter));
+  }
 }
 
 }  // namespace winsim::d3dx9

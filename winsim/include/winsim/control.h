@@ -130,6 +130,11 @@ void ClearFaults();
 // in winsim/d3d9/trace.h. TakeTrace returns the lines since the last take and forgets them.
 void SetTraceEnabled(bool enabled);
 std::vector<std::string> TakeTrace();
+// Effect parameters the trace follows, by name (top-level parameters, exact case): a write
+// through any setter adds "SetParameter <effect> <name>", and every draw inside a pass of an
+// effect that has the parameter is followed by "Parameter <effect> <name>=<values>". None by
+// default, so the trace stays short.
+void SetTracedParameters(std::vector<std::string> names);
 
 // Every COM object still alive, one description each, in creation order
 // ("IDirect3DSurface9 surface#3 16x16 X8R8G8B8 DEFAULT refs=1"). Levels of textures and the
