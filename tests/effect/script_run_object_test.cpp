@@ -133,6 +133,13 @@ TEST_F(ScriptRunObject, DrawCommandsInATechniqueScriptDoNothing) {
   EXPECT_THAT(Log(), ElementsAre("DrawGeometry T/1 @0,0,640x480"));
 }
 
+TEST_F(ScriptRunObject, AnEmptyTechniqueScriptDrawsNothing) {
+  auto e = Compile(TechniqueText("T", "string Script = \"\";", PassText("P0")));
+  Record();
+  EXPECT_EQ(RunObjectScript(*e, PassModeObject, 0, false, false, false, Callback()), 0);
+  EXPECT_THAT(Log(), IsEmpty());
+}
+
 TEST_F(ScriptRunObject, AFailedDrawIsReportedStopsTheRunAndUnloadsTheEffect) {
   struct Case {
     const char* script;  // of the technique; passes A and B have Draw=Geometry and Draw=Buffer
