@@ -12,6 +12,7 @@ struct ParameterEntry {
   D3DXHANDLE handle = nullptr;
   int kind = 0;          // SemanticId, possibly changed by SyncInEditMode (Time family)
   int elementCount = 0;  // Rows x Columns: 1 scalar, 2-4 vector, 16 matrix, 0 texture
+  bool boolType = false;  // of type bool: a bool ControlObject receives the shown flag
 
   // Matrices, Diffuse, Ambient, Specular, Position, Direction: 0 = camera (matrices, Position,
   // Direction) or geometry (colours), 1 = the light. Emissive and SpecularPower: always 0.

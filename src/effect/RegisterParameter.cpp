@@ -219,6 +219,7 @@ int RegisterParameter(D3DXHANDLE parameter, EffectData& e, int kind) {
   entry.handle = parameter;
   entry.kind = kind;
   entry.elementCount = static_cast<int>(desc.Rows * desc.Columns);
+  entry.boolType = desc.Type == D3DXPT_BOOL;
 
   for (const KindAnnotations& row : kKindAnnotations) {
     if (kind < row.first || kind > row.last) continue;

@@ -12,6 +12,15 @@ void FrameClock::Reset(uint32_t nowMilliseconds) {
   initialised = false;
 }
 
+namespace {
+
+// Seconds between two timeGetTime readings; the unsigned difference survives the counter's wrap.
+float SecondsBetween(uint32_t earlier, uint32_t later) {
+  return static_cast<float>(static_cast<double>(static_cast<uint32_t>(later - earlier)) / 1000.0);
+}
+
+}  // namespace
+
 void FrameClock::Update(uint32_t now, float t, bool editMode) {
   if (!initialised) {
     initialised = true;
@@ -21,14 +30,12 @@ void FrameClock::Update(uint32_t now, float t, bool editMode) {
     Time2 = t;
     ElapsedTime2 = 0.0f;
   } else {
-    // Unsigned differences survive the millisecond counter's wrap.
-    const float sincePrevious = static_cast<float>(static_cast<uint32_t>(now - previousMilliseconds)) / 1000.0f;
     if (editMode) {
       if (!previousEditMode) originMilliseconds = now;
-      ElapsedTime = sincePrevious;
-      Time = static_cast<float>(static_cast<uint32_t>(now - originMilliseconds)) / 1000.0f;
+      ElapsedTime = SecondsBetween(previousMilliseconds, now);
+      Time = SecondsBetween(originMilliseconds, now);
     } else {
-      ElapsedTime = previousEditMode ? sincePrevious : t - Time;
+      ElapsedTime = previousEditMode ? SecondsBetween(previousMilliseconds, now) : t - Time;
       Time = t;
     }
     ElapsedTime2 = t - Time2;

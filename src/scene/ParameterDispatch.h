@@ -1,0 +1,17 @@
+// The three walks over an effect's classified parameters that hand each one to the setter
+// operation of its semantic: scene-wide values once per effect update, object values when the
+// pass kind changes, material values for every draw.
+#pragma once
+
+#include "effect/EffectData.h"
+#include "scene/EffectParamSetter.h"
+
+// Each does nothing when effect.effect is null.
+void ApplyFrameParams(EffectData& effect, EffectParamSetter& setter);
+void ApplyObjectParams(EffectData& effect, EffectParamSetter& setter);
+// Runs for every draw: allocates nothing and looks nothing up by name.
+void ApplyMaterialParams(EffectData& effect, EffectParamSetter& setter);
+
+// Writes `matrix` to `handle`, inverted first when `inverse` and then transposed when
+// `transpose` (the two low bits of a matrix semantic). A matrix without an inverse is kept.
+void SetMatrixVariant(ID3DXEffect* effect, D3DXHANDLE handle, D3DXMATRIX matrix, bool inverse, bool transpose);
