@@ -89,19 +89,37 @@ void CleanupPlugin() {
 
 void BeginScene() {
   OpenErrorScope();
-  if (SceneRenderer* renderer = Plugin().sceneRenderer.get()) renderer->BeginFrame();
+  PluginState& plugin = Plugin();
+  if (plugin.sceneRenderer && plugin.assignmentModel) plugin.sceneRenderer->BeginFrame(*plugin.assignmentModel);
   CurrentFrameSnapshot().lightMatricesFetched = false;
 }
 
 void EndScene() {
+  PluginState& plugin = Plugin();
+  if (plugin.sceneRenderer) plugin.sceneRenderer->EndFrame();
   // The mapping dialog, when there is one, refreshes on the "changed" flag.
-  if (EffectAssignmentModel* model = Plugin().assignmentModel.get()) model->SetChanged(false);
+  if (plugin.assignmentModel && plugin.assignmentModel->Changed()) plugin.assignmentModel->SetChanged(false);
   CloseErrorScope();
+}
+
+void CreateModel(int id, const char* path, int kind, int subsetCount, ID3DXBuffer* materials, IUnknown* extra) {
+  OpenErrorScope();
+  PluginState& plugin = Plugin();
+  if (plugin.sceneRenderer && plugin.assignmentModel)
+    plugin.sceneRenderer->RegisterObject(id, path, kind, subsetCount, materials, extra, *plugin.assignmentModel);
+}
+
+void DeleteModel(int id) {
+  OpenErrorScope();
+  PluginState& plugin = Plugin();
+  if (plugin.sceneRenderer && plugin.assignmentModel)
+    plugin.sceneRenderer->UnregisterObject(id, *plugin.assignmentModel);
 }
 
 void LostDevice() {
   PluginState& plugin = Plugin();
   WriteLog("Resetting Fennivar...");
+  // The renderer's targets, surfaces and state blocks, and every object's effects.
   if (plugin.sceneRenderer) plugin.sceneRenderer->ReleaseDeviceResources();
   ClearEffectCacheTable();  // the texture cache joins here when textures exist
   plugin.auxRenderTarget.Reset();
@@ -156,18 +174,18 @@ FENNIVAR_CALLBACK(void) OnEndScene(IDirect3DDevice9*) {
   }
 }
 
-FENNIVAR_CALLBACK(void) OnCreateModel(IDirect3DDevice9*, int /*id*/, const char* /*path*/, int /*kind*/,
-                                      int /*subsetCount*/, ID3DXBuffer* /*materials*/, IUnknown* /*extra*/) {
+FENNIVAR_CALLBACK(void) OnCreateModel(IDirect3DDevice9*, int id, const char* path, int kind, int subsetCount,
+                                      ID3DXBuffer* materials, IUnknown* extra) {
   try {
-    OpenErrorScope();
+    CreateModel(id, path, kind, subsetCount, materials, extra);
   } catch (...) {
     ReportException("OnCreateModel");
   }
 }
 
-FENNIVAR_CALLBACK(void) OnDeleteModel(IDirect3DDevice9*, int /*id*/) {
+FENNIVAR_CALLBACK(void) OnDeleteModel(IDirect3DDevice9*, int id) {
   try {
-    OpenErrorScope();
+    DeleteModel(id);
   } catch (...) {
     ReportException("OnDeleteModel");
   }

@@ -52,6 +52,7 @@ bool HandleCommand(UINT command) {
       ShowAboutBox();
       return true;
     case kCommandReloadAll:
+      if (plugin.sceneRenderer) plugin.sceneRenderer->RequestReload();
       ReloadAllEffects();  // texture caches join when textures exist
       return false;  // the host reloads too
     case kCommandEffectMapping:

@@ -1,56 +1,515 @@
-// Frame start and draw handling. With no effects loaded every draw goes through unchanged.
+// The frame start (time, camera, objects, effects on every target, offscreen repetitions) and
+// the draw callbacks: each host draw is passed through, deferred, dropped or drawn through the
+// object's effect.
 #include "scene/SceneRenderer.h"
 
+#include <cstdlib>
+#include <map>
+#include <utility>
+
+#include "assignment/EffectAssignmentModel.h"
+#include "assignment/EffectTables.h"
+#include "assignment/PendingAssignments.h"
+#include "effect/EffectData.h"
+#include "effect/EffectUpdate.h"
+#include "effect/ScriptRunner.h"
+#include "effect/ScriptState.h"
 #include "frame/HostApi.h"
 #include "frame/HostWindowProc.h"
+#include "frame/PluginState.h"
+#include "scene/DrawCapture.h"
+#include "scene/EffectFrameParamSetter.h"
 #include "scene/FrameClock.h"
 #include "scene/FrameSnapshot.h"
+#include "scene/ModelData.h"
+#include "scene/OffScreenTarget.h"
+#include "scene/ParameterDispatch.h"
+#include "scene/SceneEffects.h"
+#include "texture/OffScreenData.h"
 
-SceneRenderer::SceneRenderer(IDirect3DDevice9* device) : device_(device) {}
+namespace {
 
-SceneRenderer::~SceneRenderer() = default;
+bool CarriesPrePost(const EffectData* main) {
+  return main && (main->scriptOrder == ScriptOrderPreprocess || main->scriptOrder == ScriptOrderPostprocess);
+}
 
-void SceneRenderer::BeginFrame() {
+// Effects that run once per pass kind (scene class) or as scene effects take no shadow, edge or
+// self-shadow depth draws, and no second draw in a row.
+bool RunsOncePerPass(const EffectData* main) {
+  return main && (main->scriptClass == ScriptClassScene || main->scriptOrder != ScriptOrderStandard);
+}
+
+bool SameViewport(const D3DVIEWPORT9& a, const D3DVIEWPORT9& b) {
+  return a.X == b.X && a.Y == b.Y && a.Width == b.Width && a.Height == b.Height && a.MinZ == b.MinZ &&
+         a.MaxZ == b.MaxZ;
+}
+
+EffectData* OffScreenEffectOf(ModelData& object, OffScreenTarget* target) {
+  auto found = object.offScreenEffects.find(target);
+  return found == object.offScreenEffects.end() ? nullptr : found->second.get();
+}
+
+}  // namespace
+
+SceneRenderer::SceneRenderer(IDirect3DDevice9* device) : device_(device), pool_(device) {
+  // The deferred draws of a frame are few; their room is kept from frame to frame.
+  deferredDraws_.reserve(8);
+}
+
+SceneRenderer::~SceneRenderer() {
+  // Objects and their effects go while the device and the pool are still here.
+  preEffectObjects_.clear();
+  postEffectObjects_.clear();
+  currentObject_ = nullptr;
+  registry_.Clear();
+}
+
+// ---- objects --------------------------------------------------------------------------------
+
+ModelData* SceneRenderer::RegisterObject(int id, const char* path, int kind, int subsetCount,
+                                         ID3DXBuffer* materials, IUnknown* extra,
+                                         EffectAssignmentModel& assignments) {
+  // Registering an id again replaces its object: nothing of the frame may keep the old one.
+  if (registry_.Find(id)) UnregisterObject(id, assignments);
+  return registry_.Register(device_.Get(), id, path, kind, subsetCount, materials, extra, assignments);
+}
+
+void SceneRenderer::UnregisterObject(int id, EffectAssignmentModel& assignments) {
+  if (ModelData* object = registry_.Find(id)) {
+    if (currentObject_ == object) currentObject_ = nullptr;
+    std::erase(preEffectObjects_, object);
+    std::erase(postEffectObjects_, object);
+    for (auto& [name, list] : objectsByName_) std::erase(list, object);
+    for (const auto& target : object->ownedOffScreenTargets) {
+      std::erase(activeOffScreenTargets_, target.get());
+      std::erase(ownedOffScreenTargets_, target.get());
+      if (currentOffScreenTarget_ == target.get()) currentOffScreenTarget_ = nullptr;
+    }
+  }
+  registry_.Unregister(id, assignments);
+}
+
+void SceneRenderer::RequestReload() {
+  for (const auto& object : registry_.Objects()) object->RequestReload();
+}
+
+// ---- frame start ----------------------------------------------------------------------------
+
+HRESULT SceneRenderer::BeginFrame(EffectAssignmentModel& assignments) {
   const HostApi& host = Host();
   CurrentFrameClock().Update(timeGetTime(), host.GetCurrentFrameTime(), host.IsEditMode());
   FrameSnapshot& snapshot = CurrentFrameSnapshot();
   device_->GetViewport(&snapshot.viewport);
   TrackDrawnWindow(host.GetDrawnWindow());
-  // Without offscreen targets the host draws the scene once and is not asked for more.
-  repetitionsRemaining_ = 1;
+  snapshot.CaptureCameraAndLight(device_.Get());
+
+  CollectObjects();
+  const HRESULT result = UpdateEffects(assignments);
+  TrackViewport();
+
+  // Every offscreen target is one more drawing of the whole scene; the last one is the frame.
+  const int targets = static_cast<int>(activeOffScreenTargets_.size());
+  if (targets > 0 && effectsEnabled_) {
+    repetitionsRemaining_ = targets + 1;
+    host.ExpSetRenderRepeatCount(targets + 1);
+  } else {
+    repetitionsRemaining_ = 1;
+  }
   snapshot.lightMatricesFetched = false;
+  return result;
 }
 
-bool SceneRenderer::SkipsRepetition() {
-  if (repetitionsRemaining_ == 0) return false;
+void SceneRenderer::CollectObjects() {
+  for (const auto& object : registry_.Objects()) object->ResetForFrame();
+  deferredDraws_.clear();
+  preEffectObjects_.clear();
+  postEffectObjects_.clear();
+  pool_.ResetUsed();
+  objectsByName_.clear();
+  sceneTargets_.Release();
+  mainTargets_.Release();
+  clearColors_.clear();
+  clearDepths_.clear();
+  objectsStarted_ = preEffectsDone_ = postEffectsDone_ = false;
+  currentObject_ = nullptr;
+  sceneStateBlock_ = nullptr;
+  currentOffScreenTarget_ = nullptr;
+
+  const HostApi& host = Host();
+  // Shown objects by |drawing order|; of two with the same order the later one stays.
+  std::map<int, ModelData*> shown;
+  const int models = host.ExpGetPmdNum();
+  for (int i = 0; i < models; ++i) {
+    ModelData* object = registry_.Find(host.ExpGetPmdID(i));
+    if (!object) continue;
+    object->RefreshFromHost(i);
+    objectsByName_[object->name].push_back(object);
+    if (host.ExpGetPmdDisp(i)) shown[std::abs(host.ExpGetPmdOrder(i))] = object;
+  }
+  const int accessories = host.ExpGetAcsNum();
+  for (int i = 0; i < accessories; ++i) {
+    ModelData* object = registry_.Find(host.ExpGetAcsID(i));
+    if (!object) continue;
+    object->RefreshFromHost(i);
+    objectsByName_[object->name].push_back(object);
+    if (host.ExpGetAcsDisp(i)) shown[std::abs(host.ExpGetAcsOrder(i))] = object;
+  }
+  for (const auto& [order, object] : shown) {
+    const EffectData* main = object->mainEffect.get();
+    if (!main) continue;
+    if (main->scriptOrder == ScriptOrderPreprocess) preEffectObjects_.push_back(object);
+    if (main->scriptOrder == ScriptOrderPostprocess) postEffectObjects_.push_back(object);
+  }
+}
+
+HRESULT SceneRenderer::UpdateEffects(EffectAssignmentModel& assignments) {
+  activeOffScreenTargets_.clear();
+  ownedOffScreenTargets_.clear();
+  ApplyPendingMainAssignments(assignments, registry_);
+
+  HRESULT result = S_OK;
+  for (const auto& object : registry_.Objects()) {
+    const HRESULT hr = UpdateObjectEffects(*object, nullptr, assignments);
+    if (result == S_OK) result = hr;
+    for (const auto& target : object->ownedOffScreenTargets) {
+      if (object->mainEffect && target->declaration) activeOffScreenTargets_.push_back(target.get());
+      ownedOffScreenTargets_.push_back(target.get());
+    }
+  }
+
+  for (OffScreenTarget* target : ownedOffScreenTargets_) {
+    ApplyPendingOffScreenAssignments(assignments, registry_, *target);
+  }
+
+  for (OffScreenTarget* target : activeOffScreenTargets_) {
+    for (const auto& object : registry_.Objects()) {
+      const bool standard = !CarriesSceneEffect(*object);
+      const bool hasEntry = object->offScreenEffects.count(target) != 0;
+      if (standard && !hasEntry) {
+        SetOffScreenEffect(*object, target, assignments.DefaultEffectFor(registry_, target, object->id), -1);
+      } else if (!standard && hasEntry) {
+        RemoveOffScreenEffects(*object, target);
+      }
+      const HRESULT hr = UpdateObjectEffects(*object, target, assignments);
+      if (result == S_OK) result = hr;
+    }
+  }
+  assignments.ClearPendingAssignments();
+  return result;
+}
+
+HRESULT SceneRenderer::UpdateObjectEffects(ModelData& object, OffScreenTarget* target,
+                                           EffectAssignmentModel& assignments) {
+  HRESULT result = S_OK;
+  ModelData* offScreenOwner = target ? registry_.Find(target->ownerId) : nullptr;
+  auto update = [&](EffectData& effect, bool& changed) {
+    const int hr = UpdateEffect(effect, object.subsetCount, changed);
+    if (result == S_OK && hr != 0) result = hr;
+    EffectFrameParamSetter setter(device_.Get(), &object, offScreenOwner, objectsByName_);
+    ApplyFrameParams(effect, setter);
+  };
+
+  if (EffectData* effect = target ? OffScreenEffectOf(object, target) : object.mainEffect.get()) {
+    bool changed = false;
+    // The targets are matched before the frame values are set: they are the effect's textures.
+    const int hr = UpdateEffect(*effect, object.subsetCount, changed);
+    if (result == S_OK && hr != 0) result = hr;
+    if (!target && changed) {
+      assignments.SetChanged(true);
+      if (MatchOffScreenTargets(object, effect->effect != nullptr)) assignments.SetChanged(true);
+    }
+    EffectFrameParamSetter setter(device_.Get(), &object, offScreenOwner, objectsByName_);
+    ApplyFrameParams(*effect, setter);
+  }
+
+  if (!target) {
+    for (auto& [subset, effect] : object.subsetEffects) {
+      bool changed = false;
+      if (effect) update(*effect, changed);
+    }
+  } else if (auto found = object.offScreenSubsetEffects.find(target); found != object.offScreenSubsetEffects.end()) {
+    for (auto& [subset, effect] : found->second) {
+      bool changed = false;
+      if (effect) update(*effect, changed);
+    }
+  }
+  return result;
+}
+
+bool SceneRenderer::MatchOffScreenTargets(ModelData& object, bool loaded) {
+  if (!loaded) {
+    for (const auto& target : object.ownedOffScreenTargets) target->declaration = nullptr;
+    return false;
+  }
+  // Declared names keep their target (and every assignment made to it); new names get one.
+  bool changed = false;
+  std::vector<std::unique_ptr<OffScreenTarget>> old = std::move(object.ownedOffScreenTargets);
+  object.ownedOffScreenTargets.clear();
+  for (OffScreenData* declaration : object.mainEffect->offscreenTargets) {
+    if (!declaration) continue;
+    std::unique_ptr<OffScreenTarget> target;
+    for (auto& candidate : old) {
+      if (candidate && candidate->name == declaration->name) {
+        target = std::move(candidate);
+        break;
+      }
+    }
+    if (!target) {
+      target = std::make_unique<OffScreenTarget>();
+      target->name = declaration->name;
+      target->ownerId = object.id;
+      changed = true;
+    }
+    target->declaration = declaration;
+    object.ownedOffScreenTargets.push_back(std::move(target));
+  }
+  std::vector<std::unique_ptr<OffScreenTarget>> removed;
+  for (auto& target : old) {
+    if (target) removed.push_back(std::move(target));
+  }
+  if (!removed.empty()) {
+    changed = true;
+    registry_.DiscardOffScreenTargets(removed);
+  }
+  return changed;
+}
+
+void SceneRenderer::TrackViewport() {
+  D3DVIEWPORT9 viewport{};
+  device_->GetViewport(&viewport);
+  if (SameViewport(viewport, lastViewport_)) return;
+  viewportCache_.clear();
+  lastViewport_ = viewport;
+  viewportChanged_ = true;
+}
+
+// ---- repetitions and offscreen targets --------------------------------------------------------
+
+void SceneRenderer::FollowRepetition() {
+  if (repetitionsRemaining_ == 0) return;
   const int remaining = Host().ExpGetRenderRepeatCount();
-  if (remaining != repetitionsRemaining_) repetitionsRemaining_ = remaining;
-  return repetitionsRemaining_ != 0;
+  if (remaining == repetitionsRemaining_) return;
+  repetitionsRemaining_ = remaining;
+  AdvanceRepetition(remaining);
+}
+
+void SceneRenderer::AdvanceRepetition(int remaining) {
+  for (const auto& object : registry_.Objects()) object->ResetForPass();
+  currentObject_ = nullptr;
+  const int targets = static_cast<int>(activeOffScreenTargets_.size());
+  if (targets == 0 || !effectsEnabled_) return;
+
+  IDirect3DDevice9* device = device_.Get();
+  device->EndScene();
+  // The targets are drawn last declared first; the host's own target comes back for the last.
+  if (remaining >= 0 && remaining < targets) {
+    FinishOffScreenTarget(*activeOffScreenTargets_[remaining]);
+    if (remaining == 0) mainTargets_.Restore(device);
+  }
+  if (remaining >= 1 && remaining <= targets) {
+    if (remaining == targets) mainTargets_.Save(device, RenderTargetSet::kDepthBit | RenderTargetSet::ColorBit(0));
+    currentOffScreenTarget_ = activeOffScreenTargets_[remaining - 1];
+    BeginOffScreenTarget(*currentOffScreenTarget_);
+  } else {
+    currentOffScreenTarget_ = nullptr;
+  }
+  device->BeginScene();
+}
+
+void SceneRenderer::BeginOffScreenTarget(OffScreenTarget& target) {
+  const OffScreenData* declaration = target.declaration;
+  if (!declaration) return;
+  IDirect3DDevice9* device = device_.Get();
+  DWORD antiAlias = 0;
+  device->GetRenderState(D3DRS_MULTISAMPLEANTIALIAS, &antiAlias);
+  ComPtr<IDirect3DSurface9> color;
+  if (declaration->antiAlias && antiAlias && declaration->multisampledColorSurface) {
+    color = declaration->multisampledColorSurface;
+  } else if (declaration->texture) {
+    declaration->texture->GetSurfaceLevel(0, color.ReleaseAndGetAddressOf());
+  }
+  device->SetRenderTarget(0, color.Get());
+  device->SetDepthStencilSurface(declaration->depthSurface.Get());
+  D3DVIEWPORT9 viewport{};
+  device->GetViewport(&viewport);
+  D3DSURFACE_DESC desc{};
+  if (color && SUCCEEDED(color->GetDesc(&desc))) {
+    viewport.X = viewport.Y = 0;
+    viewport.Width = desc.Width;
+    viewport.Height = desc.Height;
+    device->SetViewport(&viewport);
+  }
+  DWORD flags = D3DCLEAR_STENCIL;
+  if (declaration->hasClearColor) flags |= D3DCLEAR_TARGET;
+  if (declaration->hasClearDepth) flags |= D3DCLEAR_ZBUFFER;
+  device->Clear(0, nullptr, flags, declaration->clearColor, declaration->clearDepth, 0);
+}
+
+void SceneRenderer::FinishOffScreenTarget(OffScreenTarget& target) {
+  const OffScreenData* declaration = target.declaration;
+  if (!declaration || !declaration->texture) return;
+  IDirect3DDevice9* device = device_.Get();
+  DWORD antiAlias = 0;
+  device->GetRenderState(D3DRS_MULTISAMPLEANTIALIAS, &antiAlias);
+  if (declaration->antiAlias && antiAlias && declaration->multisampledColorSurface) {
+    ComPtr<IDirect3DSurface9> level0;
+    if (SUCCEEDED(declaration->texture->GetSurfaceLevel(0, level0.ReleaseAndGetAddressOf())))
+      device->StretchRect(declaration->multisampledColorSurface.Get(), nullptr, level0.Get(), nullptr, D3DTEXF_NONE);
+  }
+  declaration->texture->GenerateMipSubLevels();
+}
+
+// ---- draws ----------------------------------------------------------------------------------
+
+void SceneRenderer::Defer(const DrawRecord& record) {
+  deferredDraws_.push_back(record);
+  DrawRecord& deferred = deferredDraws_.back();
+  // Without a state block the draw is replayed in whatever state the device has then.
+  if (IDirect3DStateBlock9* block = pool_.Acquire()) {
+    block->Capture();
+    deferred.stateBlock = block;
+  }
 }
 
 void SceneRenderer::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount) {
-  if (SkipsRepetition()) return;
+  FollowRepetition();
+  if (repetitionsRemaining_ != 0) return;  // only the main target's drawing shows non-object draws
+  if (effectsEnabled_) {
+    if (objectsStarted_) {
+      if (!postEffectsDone_) RunPostEffects(*this);
+    } else {
+      DrawRecord record;
+      CaptureDrawArguments(record, false, type, 0, 0, 0, startVertex, primitiveCount);
+      Defer(record);
+      return;
+    }
+  }
   device_->DrawPrimitive(type, startVertex, primitiveCount);
 }
 
-void SceneRenderer::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexIndex,
-                                         UINT minVertexIndex, UINT numVertices, UINT startIndex,
-                                         UINT primitiveCount) {
+void SceneRenderer::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexIndex, UINT minVertexIndex,
+                                         UINT numVertices, UINT startIndex, UINT primitiveCount) {
   const HostApi& host = Host();
   FrameSnapshot& snapshot = CurrentFrameSnapshot();
   if (!snapshot.lightMatricesFetched && host.GetCurrentDrawType() != 0) {
     snapshot.lightMatricesFetched = true;
-    host.GetLightViewProjMatrix(&snapshot.lightView, &snapshot.lightProjection,
-                                &snapshot.lightViewProjection);
+    host.GetLightViewProjMatrix(&snapshot.lightView, &snapshot.lightProjection, &snapshot.lightViewProjection);
   }
-  // Indexed draws are not dropped for the repetition alone: only offscreen passes drop them,
-  // and there are none yet.
-  if (repetitionsRemaining_ != 0) SkipsRepetition();
-  device_->DrawIndexedPrimitive(type, baseVertexIndex, minVertexIndex, numVertices, startIndex,
-                                primitiveCount);
+  FollowRepetition();
+
+  IDirect3DDevice9* device = device_.Get();
+  if (!effectsEnabled_) {
+    if (!currentOffScreenTarget_)
+      device->DrawIndexedPrimitive(type, baseVertexIndex, minVertexIndex, numVertices, startIndex, primitiveCount);
+    return;
+  }
+
+  const int drawType = host.GetCurrentDrawType();
+  if (drawType == 0) {
+    if (currentOffScreenTarget_) return;
+    if (objectsStarted_) {
+      if (!postEffectsDone_) RunPostEffects(*this);
+      device->DrawIndexedPrimitive(type, baseVertexIndex, minVertexIndex, numVertices, startIndex, primitiveCount);
+    } else {
+      DrawRecord record;
+      CaptureDrawArguments(record, true, type, baseVertexIndex, minVertexIndex, numVertices, startIndex,
+                           primitiveCount);
+      Defer(record);
+    }
+    return;
+  }
+
+  const int id = host.GetCurrentModelID();
+  ModelData* object = currentObject_ && currentObject_->id == id ? currentObject_ : registry_.Find(id);
+  if (!object) return;
+
+  DrawRecord record;
+  CaptureDrawArguments(record, true, type, baseVertexIndex, minVertexIndex, numVertices, startIndex, primitiveCount);
+  const PluginState& plugin = Plugin();
+  CaptureObjectDraw(record, drawType, *object, device, plugin.hostEffect.Get(), plugin.hostEffectParams);
+  EffectData* main = object->mainEffect.get();
+  const bool prePost = CarriesPrePost(main);
+  // A scene effect restores the state of its carrier's first draw.
+  if (prePost && object->lastRecord.subset == -1) {
+    object->lastRecord = record;
+    if (IDirect3DStateBlock9* block = pool_.Acquire()) {
+      block->Capture();
+      object->lastRecord.stateBlock = block;
+    }
+  }
+
+  if (drawType >= 3 && RunsOncePerPass(main)) return;
+  if (object == currentObject_ && RunsOncePerPass(main)) return;
+  currentObject_ = object;
+
+  if (!currentOffScreenTarget_) {
+    if (!objectsStarted_ && drawType != 5) objectsStarted_ = true;
+    if (prePost) return;
+    if (objectsStarted_ && !preEffectsDone_) RunPreEffects(*this);
+  } else if (prePost) {
+    return;
+  }
+  DrawObject(*object, record);
 }
 
-// The renderer holds nothing in the default pool yet: the device itself survives a reset.
-void SceneRenderer::ReleaseDeviceResources() {}
+void SceneRenderer::DrawObject(ModelData& object, const DrawRecord& record) {
+  OffScreenTarget* target = currentOffScreenTarget_;
+  object.lastRecord = record;
+  EffectData* main = object.mainEffect.get();
+  if (object.lastPassKind != record.passKind) {
+    // Object values change with the pass kind only; the material values follow every draw.
+    object.lastPassKind = record.passKind;
+    object.currentRecord = &object.lastRecord;
+    if (EffectData* whole = target ? OffScreenEffectOf(object, target) : main) ApplyObjectParams(*whole, object);
+    if (!CarriesSceneEffect(object)) {
+      if (!target) {
+        for (auto& [subset, effect] : object.subsetEffects) {
+          if (effect) ApplyObjectParams(*effect, object);
+        }
+      } else if (auto found = object.offScreenSubsetEffects.find(target);
+                 found != object.offScreenSubsetEffects.end()) {
+        for (auto& [subset, effect] : found->second) {
+          if (effect) ApplyObjectParams(*effect, object);
+        }
+      }
+    }
+  } else if (main && main->scriptClass == ScriptClassScene) {
+    return;  // a scene-class effect has drawn this pass kind already
+  }
 
-HRESULT SceneRenderer::RestoreDeviceResources() { return S_OK; }
+  EffectData* effect = target ? GetOffScreenEffect(object, target, record.subset) : GetSubsetEffect(object, record.subset);
+  if (!effect) return;  // hidden on this target
+  RunObjectScript(*effect, record.passKind, record.subset, record.textureUsed, record.sphereMapMode > 0,
+                  record.toonUsed, object);
+}
+
+void SceneRenderer::EndFrame() {
+  if (effectsEnabled_) RunPostEffects(*this);
+}
+
+// ---- device loss ------------------------------------------------------------------------------
+
+void SceneRenderer::ReleaseDeviceResources() {
+  mainTargets_.Release();
+  sceneTargets_.Release();
+  for (ComPtr<IDirect3DSurface9>& surface : multisampleColors_) surface.Reset();
+  multisampleDepth_.Reset();
+  viewportCache_.clear();
+  // The records hold blocks of the pool, which goes now.
+  deferredDraws_.clear();
+  sceneStateBlock_ = nullptr;
+  for (const auto& object : registry_.Objects()) {
+    object->lastRecord.stateBlock = nullptr;
+    object->ReleaseDeviceResources();
+  }
+  pool_.Release();
+}
+
+HRESULT SceneRenderer::RestoreDeviceResources() {
+  HRESULT result = S_OK;
+  for (const auto& object : registry_.Objects()) {
+    const HRESULT hr = object->RestoreDeviceResources();
+    if (hr != S_OK) result = hr;
+  }
+  return result;
+}

@@ -16,6 +16,7 @@ struct DefaultEffectRule {
 };
 
 struct OffScreenData {
+  ComPtr<IDirect3DTexture9> texture;                   // the render texture the scene is drawn into
   ComPtr<IDirect3DSurface9> multisampledColorSurface;  // only when antiAlias
   ComPtr<IDirect3DSurface9> depthSurface;
   D3DCOLOR clearColor = 0;

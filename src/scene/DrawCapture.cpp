@@ -1,0 +1,75 @@
+// Capturing a draw call.
+#include "scene/DrawCapture.h"
+
+#include "frame/HostApi.h"
+#include "scene/FrameSnapshot.h"
+#include "scene/ModelData.h"
+
+namespace {
+
+// A failed read (no effect, no such parameter) leaves the record's default.
+void ReadMatrix(ID3DXEffect* effect, D3DXHANDLE handle, D3DXMATRIX& out) {
+  if (effect && handle) effect->GetMatrix(handle, &out);
+}
+
+void ReadVector(ID3DXEffect* effect, D3DXHANDLE handle, D3DXVECTOR4& out) {
+  if (effect && handle) effect->GetVector(handle, &out);
+}
+
+}  // namespace
+
+void CaptureDrawArguments(DrawRecord& record, bool indexed, D3DPRIMITIVETYPE type, INT baseVertexIndex,
+                          UINT minVertexIndex, UINT vertexCount, UINT startIndex, UINT primitiveCount) {
+  record = DrawRecord{};
+  record.indexed = indexed;
+  record.primitiveType = type;
+  record.baseVertexIndex = baseVertexIndex;
+  record.minVertexIndex = minVertexIndex;
+  record.vertexCount = vertexCount;
+  record.startIndex = startIndex;
+  record.primitiveCount = primitiveCount;
+  record.drawType = 0;
+  record.passKind = -1;
+}
+
+void CaptureObjectDraw(DrawRecord& record, int drawType, const ModelData& object, IDirect3DDevice9* device,
+                       ID3DXEffect* hostEffect, const HostEffectParams& params) {
+  const HostApi& host = Host();
+  record.subset = host.GetCurrentSubsetIndex();
+  record.drawType = drawType;
+  record.passKind = drawType - 1;
+  record.texture = host.GetTexture();
+  record.textureUsed = record.texture != nullptr;
+  record.sphereMap = host.GetSphereMapTexture();
+  record.sphereMapMode = host.GetSphereMapMode();
+  record.toonUsed = host.IsToonUsed();
+  record.hostEffectUsed = host.IsEffectFileUsed();
+
+  if (record.hostEffectUsed) {
+    ReadMatrix(hostEffect, params.matWorldViewProj, record.hostWorldViewProjection);
+    ReadMatrix(hostEffect, params.matLightViewProj, record.lightWorldViewProjection);
+    if (object.IsModel()) {
+      D3DXMatrixIdentity(&record.world);
+      D3DXMatrixIdentity(&record.hostWorld);
+    } else {
+      record.world = object.world;
+      ReadMatrix(hostEffect, params.matWorld, record.hostWorld);
+    }
+    ReadVector(hostEffect, params.EgColor, record.hostEdgeColor);
+    ReadVector(hostEffect, params.ToonColor, record.hostToonColor);
+    ReadVector(hostEffect, params.SpcColor, record.hostSpecularColor);
+    ReadVector(hostEffect, params.DifColor, record.hostDiffuseColor);
+    if (hostEffect && params.transp) hostEffect->GetBool(params.transp, &record.hostTransparency);
+  } else {
+    // Without the host's effect the device's world transform is the draw's, relative to the
+    // world the frame started with.
+    const FrameSnapshot& snapshot = CurrentFrameSnapshot();
+    D3DXMATRIX deviceWorld;
+    if (SUCCEEDED(device->GetTransform(D3DTS_WORLD, &deviceWorld)))
+      D3DXMatrixMultiply(&record.world, &deviceWorld, &snapshot.world0Inverse);
+    record.hostWorld = record.world;
+    record.hostWorld._41 = record.hostWorld._42 = record.hostWorld._43 = 0.0f;
+    D3DXMatrixMultiply(&record.lightWorldViewProjection, &record.world, &snapshot.lightViewProjection);
+  }
+  ReadMatrix(hostEffect, params.matRotate, record.hostRotation);
+}

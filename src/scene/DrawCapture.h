@@ -1,0 +1,21 @@
+// Filling a DrawRecord from a draw callback: the call's arguments, the hook library's answers
+// for the object being drawn and the host effect's values.
+#pragma once
+
+#include "frame/HostEffectParams.h"
+#include "platform/api.h"
+#include "scene/DrawRecord.h"
+
+class ModelData;
+
+// Starts `record` afresh with the arguments of a draw call. A non-indexed draw keeps its start
+// vertex in startIndex.
+void CaptureDrawArguments(DrawRecord& record, bool indexed, D3DPRIMITIVETYPE type, INT baseVertexIndex,
+                          UINT minVertexIndex, UINT vertexCount, UINT startIndex, UINT primitiveCount);
+
+// Fills the object part of `record` for draw type `drawType` (1-5): subset, textures and flags
+// from the hook library, the world and host matrices and colours from the host's effect
+// (`hostEffect` may be null) or, when the draw does not use it, from the device. Allocates
+// nothing: it runs for every object draw.
+void CaptureObjectDraw(DrawRecord& record, int drawType, const ModelData& object, IDirect3DDevice9* device,
+                       ID3DXEffect* hostEffect, const HostEffectParams& params);
