@@ -27,6 +27,7 @@ simhost::Simulation& SceneTest::Start(const std::string& json, const std::string
   simhost::SimulationOptions options;
   options.pluginPath = pluginPath;
   options.recordCalls = true;
+  options.trace = traceDevice;
   sim = std::make_unique<simhost::Simulation>(std::move(scene), output, options);
   EXPECT_TRUE(sim->Start(error)) << error;
   return *sim;

@@ -30,6 +30,8 @@ class SceneTest : public ::testing::Test {
 
   simhost::Output output;
   std::unique_ptr<simhost::Simulation> sim;
+  // Set before Start: the device trace is printed as "trace" lines.
+  bool traceDevice = false;
 
  private:
   bool finished_ = false;
