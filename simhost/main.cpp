@@ -6,6 +6,9 @@
 #include <cstring>
 #include <iostream>
 #include <string>
+#include <vector>
+
+#include <winsim/control.h>
 
 #include "simhost/check_command.h"
 #include "simhost/output.h"
@@ -21,9 +24,11 @@ constexpr int kBadInput = 2;    // usage or a malformed scene
 constexpr int kNoHost = 3;      // the plug-in, the windows or the device could not be set up
 
 void Usage(std::ostream& out) {
-  out << "usage: fennivar-sim [--trace] [--plugin PATH] SCENE.json\n"
+  out << "usage: fennivar-sim [--trace] [--parameter NAME]... [--plugin PATH] SCENE.json\n"
          "       fennivar-sim --check FILE.fx [--describe]\n"
          "  --trace        print the device trace (\"trace\" lines)\n"
+         "  --parameter NAME  also trace the effect parameter NAME: its writes and its value after each\n"
+         "                 draw through its effect (implies --trace; may be repeated)\n"
          "  --plugin PATH  the plug-in to load (default: libfennivar.so beside fennivar-sim)\n"
          "  --dump DIR     write render targets and textures as PNG files: not implemented yet\n"
          "  --check FILE   load one effect file as the plug-in does and print its log lines and error\n"
@@ -48,10 +53,14 @@ int main(int argc, char** argv) {
   simhost::SimulationOptions options;
   options.pluginPath = DefaultPluginPath();
   std::string scenePath;
+  std::vector<std::string> parameters;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     if (arg == "--trace") {
       options.trace = true;
+    } else if (arg == "--parameter" && i + 1 < argc) {
+      options.trace = true;
+      parameters.push_back(argv[++i]);
     } else if (arg == "--plugin" && i + 1 < argc) {
       options.pluginPath = argv[++i];
     } else if (arg == "--dump") {
@@ -79,6 +88,7 @@ int main(int argc, char** argv) {
     return kBadInput;
   }
 
+  winsim::SetTracedParameters(parameters);
   simhost::Output output(&std::cout);
   simhost::Simulation simulation(std::move(scene), output, options);
   if (!simulation.Start(error)) {
