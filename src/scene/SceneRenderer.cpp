@@ -139,6 +139,7 @@ void SceneRenderer::CollectObjects() {
   // Shown objects by |drawing order|; of two with the same order the later one stays.
   std::map<int, ModelData*> shown;
   const int models = host.ExpGetPmdNum();
+  const int accessories = host.ExpGetAcsNum();
   for (int i = 0; i < models; ++i) {
     ModelData* object = registry_.Find(host.ExpGetPmdID(i));
     if (!object) continue;
@@ -146,7 +147,6 @@ void SceneRenderer::CollectObjects() {
     objectsByName_[object->name].push_back(object);
     if (host.ExpGetPmdDisp(i)) shown[std::abs(host.ExpGetPmdOrder(i))] = object;
   }
-  const int accessories = host.ExpGetAcsNum();
   for (int i = 0; i < accessories; ++i) {
     ModelData* object = registry_.Find(host.ExpGetAcsID(i));
     if (!object) continue;

@@ -58,6 +58,16 @@ TEST(CommandLineTest, DemoStartsWithTheBannerAndEndsClean) {
   EXPECT_THAT(run.lines, ::testing::Not(::testing::Contains(::testing::StartsWith("leak "))));
 }
 
+TEST(CommandLineTest, DemoDrawsAsterThroughItsEffectAndShowsFollowedParameters) {
+  SimRun run = RunSim("--parameter MaterialDiffuse " FENNIVAR_SOURCE_DIR "/examples/demo/scene.json");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_THAT(run.lines, ::testing::Contains(::testing::AllOf(::testing::StartsWith("trace DrawIndexedPrimitive "),
+                                                              ::testing::EndsWith(" technique=ShadeSelfShadow pass=Shade"))));
+  EXPECT_THAT(run.lines, ::testing::Contains(::testing::AllOf(::testing::StartsWith("trace Parameter effect#"),
+                                                              ::testing::EndsWith(" MaterialDiffuse=1,0.9,0.8,1"))));
+  EXPECT_THAT(run.lines, ::testing::Not(::testing::Contains(::testing::StartsWith("box "))));
+}
+
 TEST(CommandLineTest, MalformedSceneNamesThePathAndExitsWith2) {
   std::string path = WriteScene("bad_scene.json", R"({"models": [{"id": 1, "file": "a", "order": "x"}]})");
   SimRun run = RunSim(path);
@@ -67,7 +77,7 @@ TEST(CommandLineTest, MalformedSceneNamesThePathAndExitsWith2) {
 }
 
 TEST(CommandLineTest, UsageErrorsExitWith2) {
-  for (const char* arguments : {"", "--bogus x.json", "--dump out x.json"}) {
+  for (const char* arguments : {"", "--bogus x.json", "--dump out x.json", "--parameter"}) {
     EXPECT_EQ(RunSim(arguments).status, 2) << arguments;
   }
 }

@@ -210,4 +210,43 @@ TEST_F(DrawTest, ReloadAllLoadsEveryObjectEffectAgain) {
   FinishWithoutLeaks();
 }
 
+// The frame start reads the host's lists in the order the host documents; a hidden object is
+// not asked for its order a second time, and an unregistered one is not asked at all.
+TEST_F(DrawTest, TheFrameStartReadsTheHostsListsInItsOrder) {
+  Start(R"({"models": [{"id": 1, "file": "a.pmd"}, {"id": 5, "file": "b.pmd", "shown": false}],
+            "accessories": [{"id": 2, "file": "c.x"}], "timeline": []})");
+  sim->Frame();
+  std::vector<std::string> calls;
+  for (const std::string& call : Calls().Between("OnBeginScene", "OnDrawPrimitive")) {
+    if (StartsWith(call, "Exp") || StartsWith(call, "On")) calls.push_back(call);
+  }
+  EXPECT_THAT(calls,
+              ElementsAre("OnBeginScene", "ExpGetPmdNum", "ExpGetAcsNum", "ExpGetPmdID(0)", "ExpGetPmdOrder(0)",
+                          "ExpGetPmdDisp(0)", "ExpGetPmdDisp(0)", "ExpGetPmdOrder(0)", "ExpGetPmdID(1)",
+                          "ExpGetPmdOrder(1)", "ExpGetPmdDisp(1)", "ExpGetPmdDisp(1)", "ExpGetAcsID(0)",
+                          "ExpGetAcsOrder(0)", "ExpGetAcsWorldMat(0)", "ExpGetAcsDisp(0)", "ExpGetAcsDisp(0)",
+                          "ExpGetAcsOrder(0)", "OnDrawPrimitive"));
+  FinishWithoutLeaks();
+}
+
+// The post-processing carrier's own draws are dropped; its effect finishes after the objects,
+// at the first non-object draw. It is listed from the frame after its effect loaded.
+TEST_F(DrawTest, APostProcessingCarrierIsNotDrawnAndItsEffectFollowsTheObjects) {
+  Start(R"({"models": [{"id": 1, "file": "../fixtures/scene/shaded.pmd", "order": 1}],
+            "accessories": [{"id": 2, "file": "../fixtures/scene/glow.x", "order": 2}],
+            "timeline": [{"frames": 2}]})");
+  sim->RunTimeline();
+  const std::vector<std::string> trace = LastFrameTrace();
+  const std::vector<std::string> draws = DrawsOf(trace);
+  ASSERT_EQ(draws.size(), 4u);
+  EXPECT_TRUE(StartsWith(draws[0], kBackground)) << draws[0];
+  EXPECT_NE(draws[1].find("technique=ShadedTec pass=Shade"), std::string::npos) << draws[1];
+  const std::string glow = EffectOf(trace, "Glow");
+  ASSERT_NE(glow, "");
+  EXPECT_EQ(draws[2], "DrawPrimitiveUP TRIANGLEFAN count=2 stride=32 " + glow + " technique=Glow pass=Tint");
+  EXPECT_EQ(draws[3], kOverlay);
+  EXPECT_THAT(Printed("box"), IsEmpty());
+  FinishWithoutLeaks();
+}
+
 }  // namespace
