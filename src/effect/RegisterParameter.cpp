@@ -137,10 +137,6 @@ Outcome ReadAnimatedTexture(EffectData& e, D3DXHANDLE parameter, const D3DXPARAM
     return Outcome::Fail;
   }
   std::unique_ptr<CAnimeTex> texture = CreateAnimatedTexture(type, fullPath, e.device.Get());
-  if (!texture) {
-    e.messages += "Error: animated textures are not supported yet. (parameter: " + name + ")\n";
-    return Outcome::Fail;
-  }
   if (!texture->errorText.empty()) {
     e.messages += texture->errorText;
     return Outcome::Fail;

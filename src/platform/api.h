@@ -15,7 +15,9 @@
 #include <d3dx9.h>
 #include <dxerr9.h>
 #include <psapi.h>
-// GDI+ needs IStream and friends, which the lean windows.h leaves out.
+// GDI+ needs IStream and friends, which the lean windows.h leaves out; objbase.h has
+// CreateStreamOnHGlobal.
+#include <objbase.h>
 #include <objidl.h>
 #include <gdiplus.h>
 #else

@@ -1,8 +1,11 @@
-// Animated textures are not supported yet: no image type can be played, and the effect that asks
-// for one fails to load with a message naming the parameter.
+// Creating the animated texture for an image file: CAnimeGIF for GIF files, CAnimePNG for APNG.
 #include "texture/AnimatedTextureFactory.h"
 
-std::unique_ptr<CAnimeTex> CreateAnimatedTexture(AnimatedImageType /*type*/, const std::string& /*fullPath*/,
-                                                 IDirect3DDevice9* /*device*/) {
-  return nullptr;
+#include "texture/CAnimeGIF.h"
+#include "texture/CAnimePNG.h"
+
+std::unique_ptr<CAnimeTex> CreateAnimatedTexture(AnimatedImageType type, const std::string& fullPath,
+                                                 IDirect3DDevice9* device) {
+  if (type == AnimatedImageType::Gif) return std::make_unique<CAnimeGIF>(fullPath, device);
+  return std::make_unique<CAnimePNG>(fullPath, device);
 }

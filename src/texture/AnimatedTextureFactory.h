@@ -10,6 +10,6 @@
 enum class AnimatedImageType { Gif, Png };
 
 // The animated texture for the file at `fullPath` on `device`; its errorText tells whether the
-// file could be opened and decoded. Null when this kind of image cannot be played at all.
+// file could be opened and decoded.
 std::unique_ptr<CAnimeTex> CreateAnimatedTexture(AnimatedImageType type, const std::string& fullPath,
                                                  IDirect3DDevice9* device);

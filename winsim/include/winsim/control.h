@@ -96,6 +96,8 @@ size_t LiveGdiObjectCount();  // created and not yet deleted; stock objects do n
 // ---- GDI+ ------------------------------------------------------------------------------------
 // Tokens handed out by GdiplusStartup and not yet given back to GdiplusShutdown.
 int LiveGdiplusTokens();
+// Images, graphics and brushes created and not yet disposed or deleted.
+int LiveGdiplusObjects();
 
 // ---- Direct3D device -------------------------------------------------------------------------
 struct DeviceConfig {

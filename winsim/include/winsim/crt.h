@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
 
 #ifndef _ERRNO_T_DEFINED
 #define _ERRNO_T_DEFINED
@@ -25,4 +26,8 @@ void _splitpath(const char* path, char* drive, char* dir, char* fname, char* ext
 int _access(const char* path, int mode);
 char* _getcwd(char* buffer, int maxlen);
 int _chdir(const char* dirname);
+// Files opened by Windows path; 64-bit positions.
+errno_t fopen_s(FILE** file, const char* filename, const char* mode);
+int _fseeki64(FILE* stream, long long offset, int origin);
+long long _ftelli64(FILE* stream);
 }

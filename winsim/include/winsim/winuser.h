@@ -866,4 +866,11 @@ LONG WINAPI GetDialogBaseUnits(void);
 int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 int WINAPI MessageBoxIndirectA(const MSGBOXPARAMSA* params);
 
+// Cursors: the system cursors by id (a null module); the current cursor is only remembered.
+#define IDC_ARROW MAKEINTRESOURCEA(32512)
+#define IDC_WAIT MAKEINTRESOURCEA(32514)
+HCURSOR WINAPI LoadCursorA(HINSTANCE instance, LPCSTR cursorName);
+HCURSOR WINAPI SetCursor(HCURSOR cursor);
+HCURSOR WINAPI GetCursor(void);
+
 }  // extern "C"
