@@ -92,7 +92,8 @@ void BM_ApplyMaterialParams(benchmark::State& state) {
       counting = true;
       for (auto _ : state) ApplyMaterialParams(effect, model);
       counting = false;
-      state.counters["allocations"] = benchmark::Counter(double(allocations.load()), benchmark::Counter::kAvgIterations);
+      state.counters["allocations"] =
+          benchmark::Counter(double(allocations.load()), benchmark::Counter::kAvgIterations);
       state.counters["parameters"] = double(effect.parameters.size());
     }
     if (materials) materials->Release();

@@ -53,7 +53,9 @@ void ApplyFrameParams(EffectData& e, EffectParamSetter& setter) {
     const int id = p.kind;
     const bool light = p.objectSelector == kLight;
     if (id <= SemanticId::LastMatrix) {
-      if (!light && !DependsOnObject(id)) setter.SetTransform(effect, MatrixBase(id), handle, IsInverse(id), IsTranspose(id));
+      if (!light && !DependsOnObject(id)) {
+        setter.SetTransform(effect, MatrixBase(id), handle, IsInverse(id), IsTranspose(id));
+      }
       continue;
     }
     switch (id) {

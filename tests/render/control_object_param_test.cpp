@@ -192,16 +192,19 @@ TEST_P(SameNameTest, FollowsTheLastObjectNotAfterTheOwner) {
   const OrderCase& c = GetParam();
   std::vector<ModelData*> same;
   for (int order : {2, 4, 6}) {
-    ModelData& m = NewObject(ObjectKindAccessory, 100 + order, 0, order, "C:\\b\\twin.x");
-    m.world = D3DXMATRIX(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, float(order), 0, 0, 1);
+    // Each twin's "smile" weight is its drawing order, so the value tells which one was read.
+    simhost::HostObject& host = AddHostObject(simhost::ObjectKind::Model, 100 + order);
+    host.scene.morphs = {{"smile", float(order)}};
+    ModelData& m = NewObject(ObjectKindModel, 100 + order, int(TheHost().models.size()) - 1, order, "C:\\b\\twin.pmd");
+    m.items = {{"smile", -1}};
     same.push_back(&m);
   }
-  index_["twin.x"] = same;
+  index_["twin.pmd"] = same;
   owner_->drawingOrder = c.ownerOrder;
-  EffectData& e = LoadControl("float4", "twin.x", "");
+  EffectData& e = LoadControl("float", "twin.pmd", "smile");
   ASSERT_TRUE(e.effect);
   Apply(e);
-  EXPECT_EQ(Floats(e, "p", 4)[0], float(c.expectedOrder)) << "owner order " << c.ownerOrder;
+  EXPECT_EQ(Floats(e, "p", 1)[0], float(c.expectedOrder)) << "owner order " << c.ownerOrder;
 }
 
 INSTANTIATE_TEST_SUITE_P(Orders, SameNameTest,

@@ -72,7 +72,9 @@ const MatrixCase kCameraMatrices[] = {
 
 TEST_F(FrameParamTest, CameraMatricesAreViewProjectionAndTheirVariants) {
   std::string declarations;
-  for (const MatrixCase& c : kCameraMatrices) declarations += "float4x4 m_" + std::string(c.semantic) + " : " + c.semantic + ";\n";
+  for (const MatrixCase& c : kCameraMatrices) {
+    declarations += "float4x4 m_" + std::string(c.semantic) + " : " + c.semantic + ";\n";
+  }
   EffectData& e = LoadParams(declarations);
   ASSERT_TRUE(e.effect);
   Apply(e);
