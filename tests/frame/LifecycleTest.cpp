@@ -221,7 +221,9 @@ TEST_F(LifecycleTest, SameErrorManyTimesInAFrameShowsOneBox) {
   EXPECT_EQ(winsim::MessageBoxes().size(), 3u);
 }
 
-TEST_F(LifecycleTest, DrawsGoThroughUnchanged) {
+// No object is registered: draws of unknown objects are dropped, and the background the host
+// drew first waits for the end of the frame.
+TEST_F(LifecycleTest, DrawsOfUnknownObjectsAreDropped) {
   AddHostMenuBar("English(&E)");
   ASSERT_EQ(Start(), 0);
   BindGeometry();
@@ -229,11 +231,12 @@ TEST_F(LifecycleTest, DrawsGoThroughUnchanged) {
   winsim::TakeTrace();
   OnBeginScene(device_.device);
   EXPECT_EQ(OnDrawPrimitive(device_.device, D3DPT_TRIANGLELIST, 0, 2), 0);
+  EXPECT_EQ(CountDraws(winsim::TakeTrace()), 0);
   TheFakeHost().drawType = 1;
   EXPECT_EQ(OnDrawIndexedPrimitive(device_.device, D3DPT_TRIANGLELIST, 0, 0, 4, 0, 2), 0);
   EXPECT_EQ(OnDrawIndexedPrimitive(device_.device, D3DPT_TRIANGLELIST, 0, 0, 4, 6, 2), 0);
   OnEndScene(device_.device);
-  EXPECT_EQ(CountDraws(winsim::TakeTrace()), 3);
+  EXPECT_EQ(CountDraws(winsim::TakeTrace()), 1);
   winsim::SetTraceEnabled(false);
   EXPECT_EQ(TheFakeHost().lightMatrixFetches, 1);  // once per frame
   EXPECT_EQ(TheFakeHost().repeatCountReads, 1);    // until it said 0
@@ -255,14 +258,14 @@ TEST_F(LifecycleTest, NonIndexedDrawsOfEarlierRepetitionsAreDropped) {
   winsim::TakeTrace();
   TheFakeHost().renderRepeatCount = 1;  // one more repetition comes after this one
   OnDrawPrimitive(device_.device, D3DPT_TRIANGLELIST, 0, 2);
-  EXPECT_EQ(CountDraws(winsim::TakeTrace()), 0);
   OnDrawIndexedPrimitive(device_.device, D3DPT_TRIANGLELIST, 0, 0, 4, 0, 2);  // not dropped for that alone
-  EXPECT_EQ(CountDraws(winsim::TakeTrace()), 1);
   TheFakeHost().renderRepeatCount = 0;
   OnDrawPrimitive(device_.device, D3DPT_TRIANGLELIST, 0, 2);
-  EXPECT_EQ(CountDraws(winsim::TakeTrace()), 1);
-  winsim::SetTraceEnabled(false);
+  // Without objects the non-object draws wait for the end of the frame: the indexed one and the
+  // last repetition's non-indexed one.
   OnEndScene(device_.device);
+  EXPECT_EQ(CountDraws(winsim::TakeTrace()), 2);
+  winsim::SetTraceEnabled(false);
   UnbindGeometry();
 }
 
