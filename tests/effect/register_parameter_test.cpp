@@ -187,13 +187,15 @@ TEST_F(AnimatedTextureTest, AcceptsOnlyGifAndPngNames) {
   EXPECT_THAT(NewLog(), ElementsAre(::testing::StartsWith("Loading effect file: "), "Loading texture file: " + Path("clip.bmp")));
 }
 
-TEST_F(AnimatedTextureTest, FailsVisiblyUntilAnimatedTexturesExist) {
-  for (const char* name : {"clip.gif", "clip.PNG"}) {
+TEST_F(AnimatedTextureTest, PassesOnTheErrorTextOfTheAnimatedTexture) {
+  // The files hold text, not images: each player says so in its own words.
+  const std::pair<const char*, const char*> players[] = {{"clip.gif", "failed to open '"}, {"clip.PNG", "failed to load '"}};
+  for (const auto& [name, error] : players) {
     SCOPED_TRACE(name);
     int rc = -1;
     auto e = LoadAnimated(std::string("string ResourceName = \"") + name + "\"; float Speed = 2; string SeekVariable = \"seekInt\";", rc);
     EXPECT_EQ(rc, 1);
-    EXPECT_EQ(e->messages, "Error: animated textures are not supported yet. (parameter: P)\n");
+    EXPECT_EQ(e->messages, error + Path(name) + "'\n");
     EXPECT_THAT(NewLog(), ElementsAre(::testing::StartsWith("Loading effect file: "), "Loading texture file: " + Path(name)));
     e.reset();
     NewLog();
