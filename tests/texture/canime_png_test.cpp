@@ -322,6 +322,23 @@ INSTANTIATE_TEST_SUITE_P(Modes, CAnimePngModeTest, ::testing::Values(true, false
                            return info.param ? std::string("PreRendered") : std::string("OnDemand");
                          });
 
+TEST_F(CAnimePngTest, FramesOutsideTheCanvasAreClipped) {
+  apngwriter::Apng apng = Animation(4, 4, {kRed});
+  apng.frames.push_back(SolidFrame(4, 4, kGreen, 3, 2));            // mostly off the canvas
+  apng.frames.push_back(SolidFrame(2, 2, kBlue, 0xFFFFFFFF, 0));     // at x = -1 as a signed offset
+  apng.frames.push_back(SolidFrame(9, 9, 0xFF000000, 0x7FFFFFF0, 1));  // far off, larger than the canvas
+  CAnimePNG png(Png("outside.png", apngwriter::Chunks(apng)), Device());
+  ASSERT_EQ(png.errorText, "");
+  png.Update(0.15);
+  EXPECT_EQ(Texel(png.CurrentTexture(), 3, 3), kGreen);
+  EXPECT_EQ(Texel(png.CurrentTexture(), 2, 3), kRed);
+  png.Update(0.25);
+  EXPECT_EQ(Texel(png.CurrentTexture(), 0, 0), kBlue);
+  EXPECT_EQ(Texel(png.CurrentTexture(), 1, 0), kRed);
+  png.Update(0.35);
+  EXPECT_EQ(Texel(png.CurrentTexture(), 3, 3), kGreen);
+}
+
 TEST_F(CAnimePngTest, ChunksAfterTheImageDataGoBeforeItInEveryFrame) {
   // A palette image whose PLTE stands after all image data: the frames decode only if it is
   // written ahead of their data. Chunk CRCs are wrong everywhere, and nobody checks them.

@@ -1,5 +1,7 @@
 // The per-draw path of the animated textures allocates nothing: Update with a frame that does not
 // change, and CurrentTexture. This test program counts operator new while a test asks it to.
+#include <dlfcn.h>
+
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -11,20 +13,27 @@
 namespace {
 std::atomic<bool> counting{false};
 std::atomic<size_t> allocations{0};
+
+// The operators this program replaces, as the C++ runtime (or a sanitizer's) defines them: every
+// allocation still goes to the same allocator, so whatever frees it matches.
+template <class Function>
+Function Next(const char* name) {
+  Function function = reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
+  if (!function) std::abort();
+  return function;
+}
 }  // namespace
 
-// GCC takes the free of memory from a new-expression for a mismatch; here new is malloc.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-
 void* operator new(std::size_t size) {
+  static const auto next = Next<void* (*)(std::size_t)>(sizeof(std::size_t) == 8 ? "_Znwm" : "_Znwj");
   if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
+  return next(size);
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+  static const auto next = Next<void (*)(void*)>("_ZdlPv");
+  next(p);
+}
+void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
 
 namespace {
 
