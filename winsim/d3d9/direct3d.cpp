@@ -32,6 +32,7 @@ D3DCAPS9 BuildCaps(const DeviceConfig& config) {
   caps.TextureCaps = D3DPTEXTURECAPS_PERSPECTIVE | D3DPTEXTURECAPS_ALPHA | D3DPTEXTURECAPS_PROJECTED |
                      D3DPTEXTURECAPS_CUBEMAP | D3DPTEXTURECAPS_VOLUMEMAP | D3DPTEXTURECAPS_MIPMAP |
                      D3DPTEXTURECAPS_MIPVOLUMEMAP | D3DPTEXTURECAPS_MIPCUBEMAP;
+  caps.TextureCaps = (caps.TextureCaps | config.textureCapsAdded) & ~config.textureCapsRemoved;
   const DWORD filters = D3DPTFILTERCAPS_MINFPOINT | D3DPTFILTERCAPS_MINFLINEAR | D3DPTFILTERCAPS_MINFANISOTROPIC |
                         D3DPTFILTERCAPS_MIPFPOINT | D3DPTFILTERCAPS_MIPFLINEAR | D3DPTFILTERCAPS_MAGFPOINT |
                         D3DPTFILTERCAPS_MAGFLINEAR | D3DPTFILTERCAPS_MAGFANISOTROPIC;
@@ -81,9 +82,11 @@ D3DCAPS9 BuildCaps(const DeviceConfig& config) {
   return caps;
 }
 
-bool FormatSupported(const DeviceConfig&, DWORD usage, D3DRESOURCETYPE type, D3DFORMAT format) {
+bool FormatSupported(const DeviceConfig& config, DWORD usage, D3DRESOURCETYPE type, D3DFORMAT format) {
   const FormatInfo* info = FindFormat(format);
   if (!info) return false;
+  for (uint32_t refused : config.unsupportedFormats)
+    if (refused == uint32_t(format)) return false;
   if (type == D3DRTYPE_VERTEXBUFFER) return format == D3DFMT_VERTEXDATA;
   if (type == D3DRTYPE_INDEXBUFFER) return format == D3DFMT_INDEX16 || format == D3DFMT_INDEX32;
   if (info->kind == FormatKind::Other) return false;

@@ -117,6 +117,12 @@ struct DeviceConfig {
   uint32_t deviceId = 0x0001;
   uint32_t displayWidth = 1920;     // the adapter's display mode
   uint32_t displayHeight = 1080;
+  // D3DPTEXTURECAPS_* bits the device reports on top of its own (POW2, SQUAREONLY, ...) and bits
+  // it leaves out (MIPMAP, CUBEMAP, ...): how tests play older or restricted hardware.
+  uint32_t textureCapsAdded = 0;
+  uint32_t textureCapsRemoved = 0;
+  // D3DFORMAT values the adapter supports for no resource at all.
+  std::vector<uint32_t> unsupportedFormats;
 };
 // Applies to adapters and devices created afterwards.
 void SetDeviceConfig(const DeviceConfig& config);
