@@ -48,8 +48,9 @@ typedef ID3DXInclude* LPD3DXINCLUDE;
 struct ID3DXConstantTable;
 typedef ID3DXConstantTable *LPD3DXCONSTANTTABLE, *PD3DXCONSTANTTABLE;
 
-// winsim creates no texture shaders yet (their functions need an interpreter of HLSL bodies), so
-// only IUnknown's methods are declared.
+// A texture shader made from a tx_1_0 function; the fills run it. Only IUnknown's methods are
+// declared: the plug-in sets no constants of its own.
+extern "C" const IID IID_ID3DXTextureShader;
 struct ID3DXTextureShader : public IUnknown {};
 typedef ID3DXTextureShader *LPD3DXTEXTURESHADER, *PD3DXTEXTURESHADER;
 
