@@ -53,6 +53,7 @@ constexpr MaskFormat kMaskFormats[] = {
 D3DFORMAT FormatOf(const uint8_t* pf) {
   const uint32_t flags = Read32(pf + 4), fourCC = Read32(pf + 8), bits = Read32(pf + 12);
   if (flags & kFourCC) {
+    if (fourCC > 0x7fffffff) return D3DFMT_UNKNOWN;  // past every D3DFORMAT value
     const D3DFORMAT format = D3DFORMAT(fourCC);
     const d3d9::FormatInfo* info = d3d9::FindFormat(format);
     if (!info || (info->kind != d3d9::FormatKind::Color && info->kind != d3d9::FormatKind::Compressed))
