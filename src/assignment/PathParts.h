@@ -16,3 +16,5 @@ PathParts SplitPath(std::string_view path);
 
 // File name and extension of `path`; "(null)" when the path has no file part.
 std::string FileNameOf(std::string_view path);
+// The same, under the name the FVM file and the mapping dialog use for it.
+inline std::string FileNamePart(std::string_view path) { return FileNameOf(path); }

@@ -89,6 +89,14 @@ void SceneRenderer::UnregisterObject(int id, EffectAssignmentModel& assignments)
   registry_.Unregister(id, assignments);
 }
 
+void SceneRenderer::ForgetOffScreenTargets(const std::vector<std::unique_ptr<OffScreenTarget>>& targets) {
+  for (const auto& target : targets) {
+    std::erase(activeOffScreenTargets_, target.get());
+    std::erase(ownedOffScreenTargets_, target.get());
+    if (currentOffScreenTarget_ == target.get()) currentOffScreenTarget_ = nullptr;
+  }
+}
+
 void SceneRenderer::RequestReload() {
   for (const auto& object : registry_.Objects()) object->RequestReload();
 }

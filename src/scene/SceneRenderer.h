@@ -62,6 +62,9 @@ class SceneRenderer {
   ModelData* RegisterObject(int id, const char* path, int kind, int subsetCount, ID3DXBuffer* materials,
                             IUnknown* extra, EffectAssignmentModel& assignments);
   void UnregisterObject(int id, EffectAssignmentModel& assignments);
+  // Targets about to be destroyed between frames (an FVM file clearing the assignments): the
+  // frame's lists let go of them.
+  void ForgetOffScreenTargets(const std::vector<std::unique_ptr<OffScreenTarget>>& targets);
 
   // The frame start of OnBeginScene (after the error scope opened). Returns the first failure
   // of the effect updates, which have reported it already.
