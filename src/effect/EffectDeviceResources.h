@@ -4,8 +4,9 @@
 
 #include "effect/EffectData.h"
 
-// Drops the effect's share of its compilation, lets go of its animated textures' frames and
-// calls the effect's OnLostDevice.
+// Drops the effect's share of its compilation, lets go of its animated textures' frames and of
+// its render and depth-stencil targets, then calls the effect's OnLostDevice.
 void ReleaseEffectDeviceResources(EffectData& e);
-// The effect's OnResetDevice, then each animated texture's reset; the last failure, else 0.
+// The effect's OnResetDevice, then each animated texture's reset and each target's recreation;
+// the last failure, else 0.
 HRESULT RestoreEffectDeviceResources(EffectData& e);

@@ -7,6 +7,8 @@
 
 #include "platform/api.h"
 #include "texture/CAnimeTex.h"
+#include "texture/OffScreenData.h"
+#include "texture/TextureData.h"
 
 struct ParameterEntry {
   D3DXHANDLE handle = nullptr;
@@ -26,6 +28,8 @@ struct ParameterEntry {
   std::unique_ptr<CAnimeTex> animatedTexture;
   D3DXHANDLE seekVariable = nullptr;
 
-  // The texture kinds (render targets, depth-stencil targets, plain and offscreen textures) add
-  // their texture record here when texture parameters are supported.
+  // RenderColorTarget, RenderDepthStencilTarget, plain textures and OffScreenRenderTarget: what
+  // the annotations asked for and the resources; offscreen targets also their declaration.
+  std::unique_ptr<TextureData> textureData;
+  std::unique_ptr<OffScreenData> offScreenData;
 };

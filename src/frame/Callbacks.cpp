@@ -20,6 +20,8 @@
 #include "scene/FrameClock.h"
 #include "scene/FrameSnapshot.h"
 #include "scene/MouseState.h"
+#include "texture/DepthStencilMap.h"
+#include "texture/TextureCacheIndex.h"
 
 namespace {
 
@@ -55,6 +57,8 @@ int InitializePlugin(IDirect3DDevice9* device) {
   mouse.left = mouse.right = mouse.middle = MouseButtonRecord{};
 
   ClearEffectCacheTable();
+  ClearTextureCacheIndex();
+  DepthStencilMap::Clear();
   plugin.effectPool.Reset();
   plugin.auxRenderTarget.Reset();
   // Without a pool effects compile unshared; that is not worth a report.
@@ -80,6 +84,8 @@ void CleanupPlugin() {
   WriteLog("Terminating Fennivar...\n");
   ReleaseGlobalObjects();
   ClearEffectCacheTable();
+  ClearTextureCacheIndex();
+  DepthStencilMap::Clear();
   RemoveHostMenu();
   RestoreHostWindows();
   WriteLog(std::string(96, '-') + "\n");
@@ -121,7 +127,8 @@ void LostDevice() {
   WriteLog("Resetting Fennivar...");
   // The renderer's targets, surfaces and state blocks, and every object's effects.
   if (plugin.sceneRenderer) plugin.sceneRenderer->ReleaseDeviceResources();
-  ClearEffectCacheTable();  // the texture cache joins here when textures exist
+  ClearEffectCacheTable();
+  ClearTextureCacheIndex();
   plugin.auxRenderTarget.Reset();
 }
 

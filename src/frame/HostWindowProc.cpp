@@ -12,6 +12,7 @@
 #include "scene/FrameClock.h"
 #include "scene/FrameSnapshot.h"
 #include "scene/MouseState.h"
+#include "texture/TextureCacheIndex.h"
 
 namespace {
 
@@ -53,7 +54,8 @@ bool HandleCommand(UINT command) {
       return true;
     case kCommandReloadAll:
       if (plugin.sceneRenderer) plugin.sceneRenderer->RequestReload();
-      ReloadAllEffects();  // texture caches join when textures exist
+      ReloadAllEffects();
+      ClearTextureCacheIndex();  // image files are read again
       return false;  // the host reloads too
     case kCommandEffectMapping:
       ReportUnavailable(command);

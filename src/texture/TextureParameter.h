@@ -1,5 +1,5 @@
 // Texture-like effect parameters (render color and depth-stencil targets, plain textures and
-// offscreen render targets): their annotations and Direct3D resources.
+// offscreen render targets): their annotations, registration and life across device resets.
 #pragma once
 
 #include "effect/EffectData.h"
@@ -12,3 +12,11 @@ int ParseTextureParameter(EffectData& e, D3DXHANDLE handle, int kind);
 
 // Recreates the textures of `e` whose size follows the viewport; 0 or the first failure.
 HRESULT RecreateViewportTextures(EffectData& e);
+
+// Device loss, for one entry: a render target or depth-stencil target is taken from the effect
+// and released (file and texture-shader textures live in the managed pool and stay). Other
+// entries are left alone.
+void ReleaseTextureParameter(EffectData& e, ParameterEntry& entry);
+// After the reset: a target released above is created again and handed to the effect. 0 or the
+// failure, whose message is in e.messages.
+HRESULT RestoreTextureParameter(EffectData& e, ParameterEntry& entry);

@@ -153,12 +153,13 @@ TEST_F(ParseEffectTest, ClassifiesParametersBySemanticThenNameThenType) {
       {"int Use_Spheremap;", "Use_Spheremap", -1, "Error: type of parameter 'Use_Spheremap' is invalid.\n"},
       {"float4 matWorld : WORLD;", "matWorld", -1, "Error: type of parameter 'matWorld' is invalid (semantic: World).\n"},
       // Plain textures, also a texture whose semantic names a colour.
-      {"texture T;", "T", -1, "Error: texture parameters are not supported yet. (parameter: T)\n"},
-      {"texture2D T : DIFFUSE;", "T", -1, "Error: texture parameters are not supported yet. (parameter: T)\n"},
-      {"textureCUBE T : ANYTHING;", "T", -1, "Error: texture parameters are not supported yet. (parameter: T)\n"},
-      {"texture T : RENDERCOLORTARGET;", "T", -1, "Error: texture parameters are not supported yet. (parameter: T)\n"},
-      {"texture T : RenderDepthStencilTarget;", "T", -1, "Error: texture parameters are not supported yet. (parameter: T)\n"},
-      {"texture T : OFFSCREENRENDERTARGET;", "T", -1, "Error: texture parameters are not supported yet. (parameter: T)\n"},
+      // (one without a file or a texture shader is not set at all).
+      {"texture T;", "T", -1, "Warning: texture 'T' is not available.\n"},
+      {"texture2D T : DIFFUSE;", "T", -1, "Warning: texture 'T' is not available.\n"},
+      {"textureCUBE T : ANYTHING;", "T", -1, "Warning: texture 'T' is not available.\n"},
+      {"texture T : RENDERCOLORTARGET;", "T", SemanticId::RenderColorTarget, ""},
+      {"texture T : RenderDepthStencilTarget;", "T", SemanticId::RenderDepthStencilTarget, ""},
+      {"texture T : OFFSCREENRENDERTARGET;", "T", SemanticId::OffScreenRenderTarget, ""},
       {"textureCUBE T : RENDERCOLORTARGET;", "T", -1,
        "Error: type of parameter 'T' is invalid (semantic: RenderColorTarget).\n"},
       // Everything else is left alone.
