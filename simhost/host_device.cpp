@@ -73,6 +73,7 @@ bool HostDevice::Create(const Scene& scene, HWND window, std::string& error) {
   presentation_.Windowed = TRUE;
   presentation_.EnableAutoDepthStencil = TRUE;
   presentation_.AutoDepthStencilFormat = D3DFMT_D24S8;
+  presentation_.MultiSampleType = static_cast<D3DMULTISAMPLE_TYPE>(scene.device.multisample);
   HRESULT hr = d3d_->CreateDevice(D3DADAPTER_DEFAULT, static_cast<D3DDEVTYPE>(scene.device.type),
                                   window, D3DCREATE_HARDWARE_VERTEXPROCESSING, &presentation_,
                                   &device_);
@@ -111,6 +112,7 @@ bool HostDevice::Create(const Scene& scene, HWND window, std::string& error) {
     return false;
   }
   sceneViewport_ = scene.viewport;
+  antialias_ = scene.device.antialias;
   return true;
 }
 
@@ -157,6 +159,7 @@ void HostDevice::SetCameraAndLight(const Scene& scene, HostState& host) {
   viewport_.MinZ = sceneViewport_.minZ;
   viewport_.MaxZ = sceneViewport_.maxZ;
   device_->SetViewport(&viewport_);
+  device_->SetRenderState(D3DRS_MULTISAMPLEANTIALIAS, antialias_ ? TRUE : FALSE);
 
   const Camera& camera = scene.camera;
   D3DXVECTOR3 eye = ToVector(camera.eye), at = ToVector(camera.at), up = ToVector(camera.up);

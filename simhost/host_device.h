@@ -60,6 +60,8 @@ class HostDevice {
   // The device's Reset with the scene's presentation, optionally with a new back buffer size.
   // The host's effect is told about the loss and the reset around it.
   HRESULT Reset(std::optional<uint32_t> width, std::optional<uint32_t> height);
+  // The viewport SetCameraAndLight sets from the next frame on.
+  void SetSceneViewport(const simhost::Viewport& viewport) { sceneViewport_ = viewport; }
 
  private:
   D3DPRESENT_PARAMETERS presentation_{};
@@ -69,6 +71,7 @@ class HostDevice {
   IDirect3DVertexBuffer9* background_ = nullptr;
   IDirect3DVertexBuffer9* overlay_ = nullptr;
   simhost::Viewport sceneViewport_;
+  bool antialias_ = true;
   D3DVIEWPORT9 viewport_{};
   D3DXMATRIX view_{}, projection_{};
 };

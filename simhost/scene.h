@@ -81,6 +81,8 @@ struct DeviceSetup {
   uint32_t pixelShaderVersion = 0xFFFF0300;
   uint32_t maxRenderTargets = 4;
   uint32_t backBufferWidth = 640, backBufferHeight = 480;
+  uint32_t multisample = 0;  // D3DMULTISAMPLE_TYPE of the back buffer and its depth buffer
+  bool antialias = true;     // D3DRS_MULTISAMPLEANTIALIAS, set before every frame
 };
 
 struct Viewport {
@@ -156,8 +158,12 @@ struct ShowStep {
   bool shown = true;
 };
 
+struct ViewportStep {
+  Viewport viewport;  // set before every later frame
+};
+
 using StepAction = std::variant<FramesStep, MouseStep, CommandStep, KeyStep, ResetDeviceStep,
-                                CreateStep, DeleteStep, FaultStep, ClockStep, ShowStep>;
+                                CreateStep, DeleteStep, FaultStep, ClockStep, ShowStep, ViewportStep>;
 
 struct TimelineStep {
   std::string where;  // "timeline[3]", for messages

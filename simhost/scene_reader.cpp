@@ -154,7 +154,7 @@ WindowSetup ReadWindow(const JsonNode& node) {
 
 DeviceSetup ReadDevice(const JsonNode& node) {
   node.ExpectObject({"type", "adapter", "driverVersion", "vertexShader", "pixelShader",
-                     "maxRenderTargets", "backBuffer"});
+                     "maxRenderTargets", "backBuffer", "multisample", "antialias"});
   DeviceSetup d;
   if (node.Has("type")) {
     d.type = static_cast<int>(Lookup(node["type"], "device type", {{"HAL", 1}, {"REF", 2}, {"SW", 3}}));
@@ -171,6 +171,9 @@ DeviceSetup ReadDevice(const JsonNode& node) {
     d.backBufferHeight = size.At(1).Unsigned();
     if (d.backBufferWidth == 0 || d.backBufferHeight == 0) size.Fail("the back buffer needs a size");
   }
+  d.multisample = node.Unsigned("multisample", d.multisample);
+  if (d.multisample == 1 || d.multisample > 16) node["multisample"].Fail("expected 0 or a sample count 2..16");
+  d.antialias = node.Bool("antialias", d.antialias);
   return d;
 }
 
@@ -353,7 +356,7 @@ StepAction ReadStep(const JsonNode& node, const Scene& scene) {
   if (!node.IsObject()) node.Fail("expected an object with one action key");
   static const char* const kActions[] = {"frames", "mouse", "command", "openLogWindow", "key",
                                          "resetDevice", "createModel", "createAccessory", "delete",
-                                         "fault", "advanceClock", "show", "hide"};
+                                         "fault", "advanceClock", "show", "hide", "viewport"};
   static const char* const kLater[] = {"touchFile", "deleteFile", "mappingDialog"};
   std::string action;
   for (const char* name : kLater) {
@@ -444,6 +447,10 @@ StepAction ReadStep(const JsonNode& node, const Scene& scene) {
   if (action == "advanceClock") {
     node.ExpectObject({"advanceClock"});
     return ClockStep{node["advanceClock"].Unsigned()};
+  }
+  if (action == "viewport") {
+    node.ExpectObject({"viewport"});
+    return ViewportStep{ReadViewport(node["viewport"])};
   }
   node.ExpectObject({"show", "hide"});
   return ShowStep{node[action].Int(), action == "show"};

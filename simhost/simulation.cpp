@@ -149,6 +149,11 @@ void Simulation::Run(const StepAction& step) {
         } else if constexpr (std::is_same_v<T, ShowStep>) {
           output_.Event((action.shown ? "show " : "hide ") + std::to_string(action.id));
           SetShown(action.id, action.shown);
+        } else if constexpr (std::is_same_v<T, ViewportStep>) {
+          const Viewport& v = action.viewport;
+          output_.Event("viewport " + std::to_string(v.x) + "," + std::to_string(v.y) + " " +
+                        std::to_string(v.width) + "x" + std::to_string(v.height));
+          device_.SetSceneViewport(v);
         }
       },
       step);
