@@ -617,7 +617,7 @@ typedef enum _D3DCUBEMAP_FACES {
 } D3DCUBEMAP_FACES;
 
 // ---- formats ------------------------------------------------------------------------------------------
-typedef enum _D3DFORMAT {
+typedef enum _D3DFORMAT : DWORD {  // DWORD-sized: D3DX passes values such as D3DFMT_FROM_FILE (-3)
   D3DFMT_UNKNOWN = 0,
   D3DFMT_R8G8B8 = 20,
   D3DFMT_A8R8G8B8 = 21,
