@@ -66,4 +66,25 @@ TEST_F(AnimatedTextureParameterTest, AStillImageFailsTheLoadWithThePlayersText) 
   EXPECT_EQ(Entry(*e, "P"), nullptr);
 }
 
+// Annotations that cannot be read as what they stand for fail the load with one line each.
+TEST_F(AnimatedTextureParameterTest, UnreadableAnnotationsFailTheLoadNamingThem) {
+  const struct {
+    const char* annotations;
+    const char* message;
+  } cases[] = {
+      {"float Offset = 0; string Speed = \"fast\";", "Error: failed to get 'Speed' (parameter: 'P')\n"},
+      {"string Offset = \"later\";", "Error: failed to get 'Offset' (parameter: 'P')\n"},
+      {"string SeekVariable = \"nowhere\";", "Error: unknown parameter name: nowhere (parameter: 'P')\n"},
+      {"string SeekVariable = \"P\";", "Error: type of SeekVariable must be 'float': P (parameter: 'P')\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.annotations);
+    int rc = -1;
+    auto e = LoadAnimated(std::string("string ResourceName = \"clip.gif\"; ") + c.annotations, rc);
+    EXPECT_EQ(rc, 1);
+    EXPECT_EQ(e->messages, c.message);
+    EXPECT_EQ(Entry(*e, "P"), nullptr);
+  }
+}
+
 }  // namespace
