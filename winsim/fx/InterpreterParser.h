@@ -76,6 +76,8 @@ class ProgramBuilder {
   StmtPtr ParseStatement();
   StmtPtr ParseBlock();
   StmtPtr ParseDeclaration(bool loopInit);
+  StmtPtr ParseScopedStatement();
+  StmtPtr ParseLoopBody();
   StmtPtr ParseIf();
   StmtPtr ParseFor();
   StmtPtr ParseWhile();

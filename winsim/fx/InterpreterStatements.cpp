@@ -136,6 +136,22 @@ ProgramBuilder::StmtPtr ProgramBuilder::ParseDeclaration(bool loopInit) {
   return list;
 }
 
+// A statement that is the body of an if, else or loop has a scope of its own.
+ProgramBuilder::StmtPtr ProgramBuilder::ParseScopedStatement() {
+  scopes_.emplace_back();
+  StmtPtr statement = ParseStatement();
+  scopes_.pop_back();
+  return statement;
+}
+
+// A loop body is where break and continue are allowed.
+ProgramBuilder::StmtPtr ProgramBuilder::ParseLoopBody() {
+  ++loops_;
+  StmtPtr body = ParseScopedStatement();
+  --loops_;
+  return body;
+}
+
 ProgramBuilder::StmtPtr ProgramBuilder::ParseIf() {
   const Location where = Here();
   Next();
@@ -144,13 +160,9 @@ ProgramBuilder::StmtPtr ProgramBuilder::ParseIf() {
   statement->kind = StmtKind::If;
   statement->expr = Converted(ParseExpression(), ScalarShape(Base::Bool), where);
   Expect(")");
-  scopes_.emplace_back();
-  statement->children.push_back(ParseStatement());
-  scopes_.pop_back();
+  statement->children.push_back(ParseScopedStatement());
   if (Accept("else")) {
-    scopes_.emplace_back();
-    statement->children.push_back(ParseStatement());
-    scopes_.pop_back();
+    statement->children.push_back(ParseScopedStatement());
   } else {
     statement->children.push_back(nullptr);
   }
@@ -180,11 +192,7 @@ ProgramBuilder::StmtPtr ProgramBuilder::ParseFor() {
   Expect(";");
   if (!At(")")) statement->step = ParseExpression();
   Expect(")");
-  ++loops_;
-  scopes_.emplace_back();
-  statement->children.push_back(ParseStatement());
-  scopes_.pop_back();
-  --loops_;
+  statement->children.push_back(ParseLoopBody());
   return statement;
 }
 
@@ -196,11 +204,7 @@ ProgramBuilder::StmtPtr ProgramBuilder::ParseWhile() {
   statement->kind = StmtKind::While;
   statement->expr = Converted(ParseExpression(), ScalarShape(Base::Bool), where);
   Expect(")");
-  ++loops_;
-  scopes_.emplace_back();
-  statement->children.push_back(ParseStatement());
-  scopes_.pop_back();
-  --loops_;
+  statement->children.push_back(ParseLoopBody());
   return statement;
 }
 
@@ -208,11 +212,7 @@ ProgramBuilder::StmtPtr ProgramBuilder::ParseDoWhile() {
   Next();
   auto statement = std::make_unique<Stmt>();
   statement->kind = StmtKind::DoWhile;
-  ++loops_;
-  scopes_.emplace_back();
-  statement->children.push_back(ParseStatement());
-  scopes_.pop_back();
-  --loops_;
+  statement->children.push_back(ParseLoopBody());
   const Location where = Here();
   Expect("while");
   Expect("(");
