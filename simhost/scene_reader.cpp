@@ -538,7 +538,12 @@ bool ReadSceneFile(const std::string& path, Scene& scene, std::string& error) {
   std::stringstream text;
   text << in.rdbuf();
   std::string folder = ".";
-  if (size_t slash = path.find_last_of('/'); slash != std::string::npos) {
+#ifdef _WIN32
+  const char* separators = "/\\";
+#else
+  const char* separators = "/";
+#endif
+  if (size_t slash = path.find_last_of(separators); slash != std::string::npos) {
     folder = slash == 0 ? "/" : path.substr(0, slash);
   }
   if (!ReadSceneText(text.str(), folder, scene, error)) {
