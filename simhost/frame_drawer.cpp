@@ -46,6 +46,7 @@ int FrameDrawer::Draw() {
 
   plugin_.OnEndScene(device);
   device->EndScene();
+  if (beforePresent_) beforePresent_();
   device->Present(nullptr, nullptr, nullptr, nullptr);
   host_.repeatRequested = 0;
   return repetitions;

@@ -3,6 +3,7 @@
 // draw types, honouring ExpSetRenderRepeatCount), the overlay, OnEndScene, Present.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "simhost/host_device.h"
@@ -19,6 +20,8 @@ class FrameDrawer {
 
   // Draws one frame; returns how many times the scene was drawn.
   int Draw();
+  // Called after EndScene and before Present, while the back buffer holds the frame.
+  void SetBeforePresent(std::function<void()> call) { beforePresent_ = std::move(call); }
 
   // Shown objects in the host's drawing order: ascending |order|, models before accessories
   // with the same order, then creation order.
@@ -35,6 +38,7 @@ class FrameDrawer {
   HostState& host_;
   HostDevice& device_;
   Plugin& plugin_;
+  std::function<void()> beforePresent_;
 };
 
 }  // namespace simhost

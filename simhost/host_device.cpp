@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include <winsim/control.h>
+#include "simhost/host_platform.h"
 
 namespace simhost {
 
@@ -47,16 +47,7 @@ D3DCOLORVALUE ToColor(const Color& c) { return D3DCOLORVALUE{c[0], c[1], c[2], c
 
 bool HostDevice::Create(const Scene& scene, HWND window, std::string& error) {
   Release();
-  winsim::DeviceConfig config;
-  config.deviceType = scene.device.type;
-  config.adapterDescription = winsim::Utf8ToAnsi(scene.device.adapter);
-  config.driverVersion = scene.device.driverVersion;
-  config.vertexShaderVersion = scene.device.vertexShaderVersion;
-  config.pixelShaderVersion = scene.device.pixelShaderVersion;
-  config.maxSimultaneousRenderTargets = scene.device.maxRenderTargets;
-  config.backBufferWidth = scene.device.backBufferWidth;
-  config.backBufferHeight = scene.device.backBufferHeight;
-  winsim::SetDeviceConfig(config);
+  ConfigureAdapter(scene.device);
 
   d3d_ = Direct3DCreate9(D3D_SDK_VERSION);
   if (!d3d_) {
@@ -86,8 +77,7 @@ bool HostDevice::Create(const Scene& scene, HWND window, std::string& error) {
   }
 
   if (scene.hostEffect) {
-    std::vector<std::string> names(std::begin(kHostEffectParameters), std::end(kHostEffectParameters));
-    hr = winsim::CreateHostEffect(device_, names, &effect_);
+    hr = CreateHostEffect(device_, &effect_);
     if (FAILED(hr)) {
       error = "cannot create the host's effect";
       Release();

@@ -6,9 +6,7 @@
 #include <optional>
 #include <string>
 
-#include <winsim/d3d9.h>
-#include <winsim/d3dx9.h>
-#include <winsim/windows.h>
+#include "simhost/platform.h"
 
 #include "simhost/host_state.h"
 #include "simhost/scene.h"

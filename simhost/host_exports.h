@@ -1,12 +1,15 @@
 // The functions the host executable exports (25) and the hook library's queries (14), with the
-// names the plug-in looks up. fennivar-sim and test_scene export them from the executable.
+// names the plug-in looks up. fennivar-sim, test_scene and the Windows host export them from the
+// executable.
 #pragma once
 
-#include <winsim/d3d9.h>
-#include <winsim/d3dx9.h>
-#include <winsim/windows.h>
+#include "simhost/platform.h"
 
+#ifdef _WIN32
+#define SIMHOST_EXPORT extern "C" __declspec(dllexport)
+#else
 #define SIMHOST_EXPORT extern "C" __attribute__((visibility("default")))
+#endif
 
 // The host application.
 SIMHOST_EXPORT int ExpGetPmdNum();

@@ -1,6 +1,8 @@
 // The one host state of the process.
 #include "simhost/host_state.h"
 
+#include <cstring>
+
 namespace simhost {
 
 namespace {
@@ -57,7 +59,9 @@ void ResetHost() {
   host.mainWindow = nullptr;
   host.drawnWindow = nullptr;
   host.effect = nullptr;
-  host.lightView = host.lightProjection = host.lightViewProjection = D3DXMATRIX{};
+  // The SDK's D3DXMATRIX has a constructor that leaves it uninitialised: zero the bytes.
+  std::memset(static_cast<void*>(&host.lightView), 0, sizeof host.lightView);
+  host.lightProjection = host.lightViewProjection = host.lightView;
   host.calls.Clear();
   host.calls.SetEnabled(recording);
 }

@@ -7,9 +7,7 @@
 #include <string>
 #include <vector>
 
-#include <winsim/d3d9.h>
-#include <winsim/d3dx9.h>
-#include <winsim/windows.h>
+#include "simhost/platform.h"
 
 #include "simhost/call_record.h"
 #include "simhost/scene.h"

@@ -1,7 +1,7 @@
 // The host's main window, its menu bar and the drawn window.
 #include "simhost/host_window.h"
 
-#include <winsim/control.h>
+#include "simhost/host_platform.h"
 
 namespace simhost {
 
@@ -47,7 +47,7 @@ bool HostWindows::Create(const WindowSetup& setup, std::string& error) {
     bar = CreateMenu();
     hostMenu_ = CreatePopupMenu();
     if (setup.languageCommand) {
-      std::string label = winsim::Utf8ToAnsi(setup.languageLabel);
+      std::string label = Utf8ToAnsi(setup.languageLabel);
       AppendMenuA(hostMenu_, MF_STRING, kLanguageCommand, label.c_str());
     }
     AppendMenuA(hostMenu_, MF_STRING, kResetCameraCommand, "Reset Camera");

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include <winsim/windows.h>
+#include "simhost/platform.h"
 
 #include "simhost/scene.h"
 

@@ -14,7 +14,7 @@ LogView* watching = nullptr;  // the view whose procedure sits on the log's edit
 
 LogView::~LogView() {
   if (watchedEdit_ && IsWindow(watchedEdit_)) {
-    SetWindowLongA(watchedEdit_, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(editProc_));
+    SetWindowLongPtrA(watchedEdit_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(editProc_));
   }
   if (watching == this) watching = nullptr;
 }
@@ -58,7 +58,7 @@ void LogView::Watch(HWND edit) {
   watchedEdit_ = edit;
   watching = this;
   editProc_ = reinterpret_cast<WNDPROC>(
-      SetWindowLongA(edit, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&LogView::EditProc)));
+      SetWindowLongPtrA(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&LogView::EditProc)));
 }
 
 LRESULT CALLBACK LogView::EditProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -68,7 +68,7 @@ LRESULT CALLBACK LogView::EditProc(HWND window, UINT message, WPARAM wParam, LPA
   if (message == WM_DESTROY) {
     // The window is closing: what it shows now is the last the user saw of it.
     view->Print(TextOf(window));
-    SetWindowLongA(window, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(previous));
+    SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous));
     view->watchedEdit_ = nullptr;
     view->editProc_ = nullptr;
   }

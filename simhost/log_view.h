@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <string>
 
-#include <winsim/windows.h>
+#include "simhost/platform.h"
 
 #include "simhost/output.h"
 

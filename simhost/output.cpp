@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <ostream>
 
-#include <winsim/control.h>
+#include "simhost/host_platform.h"
 
 namespace simhost {
 
@@ -51,7 +51,7 @@ void Output::Item(std::string_view kind, std::string_view text) {
   lines_.push_back(std::move(line));
 }
 
-void Output::Log(std::string_view ansiLine) { Item("log", winsim::AnsiToUtf8(ansiLine)); }
+void Output::Log(std::string_view ansiLine) { Item("log", AnsiToUtf8(ansiLine)); }
 
 void Output::Box(std::string_view owner, std::string_view ansiCaption, uint32_t style,
                  std::string_view ansiText) {
@@ -59,10 +59,10 @@ void Output::Box(std::string_view owner, std::string_view ansiCaption, uint32_t 
   char styleText[16];
   std::snprintf(styleText, sizeof styleText, "0x%X", style);
   std::string text(owner);
-  text += " \"" + EscapeText(winsim::AnsiToUtf8(ansiCaption), true) + "\" ";
+  text += " \"" + EscapeText(AnsiToUtf8(ansiCaption), true) + "\" ";
   text += styleText;
   text += ' ';
-  text += EscapeText(winsim::AnsiToUtf8(ansiText), false);
+  text += EscapeText(AnsiToUtf8(ansiText), false);
   Item("box", text);
 }
 
@@ -74,11 +74,16 @@ void Output::Frame(const FrameSummary& frame) {
   Item("frame", text);
 }
 
-void Output::Trace(std::string_view ansiLine) { Item("trace", winsim::AnsiToUtf8(ansiLine)); }
+void Output::Trace(std::string_view ansiLine) { Item("trace", AnsiToUtf8(ansiLine)); }
 
 void Output::Event(std::string_view utf8Text) {
   Poll();
   Item("event", utf8Text);
+}
+
+void Output::Line(std::string_view kind, std::string_view utf8Text) {
+  Poll();
+  Item(kind, utf8Text);
 }
 
 void Output::Leak(std::string_view description) {

@@ -39,6 +39,8 @@ class Output {
   void Trace(std::string_view ansiLine);
   void Event(std::string_view utf8Text);
   void Leak(std::string_view description);
+  // A line of a kind only one host prints (the Windows host's "pixel" and "menu"), in UTF-8.
+  void Line(std::string_view kind, std::string_view utf8Text);
 
   // Every line written, in UTF-8, kind included.
   const std::vector<std::string>& Lines() const { return lines_; }

@@ -1,8 +1,6 @@
 // Loading the plug-in module and calling its callbacks.
 #include "simhost/plugin.h"
 
-#include <dlfcn.h>
-
 #include "simhost/host_state.h"
 
 namespace simhost {
@@ -11,7 +9,7 @@ namespace {
 
 template <class Function>
 void Find(void* handle, const char* name, Function& function, std::string& missing) {
-  function = reinterpret_cast<Function>(dlsym(handle, name));
+  function = reinterpret_cast<Function>(module::Symbol(handle, name));
   if (!function) missing += (missing.empty() ? "" : " ") + std::string(name);
 }
 
@@ -21,16 +19,11 @@ Plugin::~Plugin() { Unload(); }
 
 bool Plugin::Load(const std::string& path, std::string& error) {
   Unload();
-  // RTLD_LOCAL: the plug-in finds the host's functions in the executable, not the other way.
-  handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (!handle_) {
-    const char* reason = dlerror();
-    error = "cannot load the plug-in " + path + ": " + (reason ? reason : "unknown reason");
-    return false;
-  }
+  handle_ = module::Open(path, error);
+  if (!handle_) return false;
   path_ = path;
   std::string missing;
-  Find(handle_, "DllMain", dllMain_, missing);
+  if (!module::EntryPointByLoader()) Find(handle_, "DllMain", dllMain_, missing);
   Find(handle_, "Initialize", initialize_, missing);
   Find(handle_, "Cleanup", cleanup_, missing);
   Find(handle_, "OnBeginScene", beginScene_, missing);
@@ -51,17 +44,17 @@ bool Plugin::Load(const std::string& path, std::string& error) {
 
 bool Plugin::Attach() {
   HostNow().calls.Add("DllMain", DLL_PROCESS_ATTACH);
-  return dllMain_(Module(), DLL_PROCESS_ATTACH, nullptr) != FALSE;
+  return !dllMain_ || dllMain_(Module(), DLL_PROCESS_ATTACH, nullptr) != FALSE;
 }
 
 void Plugin::Detach() {
   HostNow().calls.Add("DllMain", DLL_PROCESS_DETACH);
-  dllMain_(Module(), DLL_PROCESS_DETACH, nullptr);
+  if (dllMain_) dllMain_(Module(), DLL_PROCESS_DETACH, nullptr);
 }
 
 bool Plugin::Unload() {
   if (!handle_) return true;
-  dlclose(handle_);
+  void* handle = handle_;
   handle_ = nullptr;
   dllMain_ = nullptr;
   initialize_ = nullptr;
@@ -71,9 +64,7 @@ bool Plugin::Unload() {
   drawPrimitive_ = nullptr;
   drawIndexedPrimitive_ = nullptr;
   resetDevice_ = nullptr;
-  void* still = dlopen(path_.c_str(), RTLD_NOW | RTLD_NOLOAD);
-  if (still) dlclose(still);
-  return still == nullptr;
+  return module::Close(handle, path_);
 }
 
 int Plugin::Initialize(IDirect3DDevice9* device) {

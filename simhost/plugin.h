@@ -1,14 +1,23 @@
 // The plug-in as the hook library sees it: a loaded module, its entry point and its ten
-// callbacks. Every call is recorded in the host's call record under the callback's name.
+// callbacks (__stdcall in the DLL). Every call is recorded in the host's call record under the
+// callback's name.
 #pragma once
 
 #include <string>
 
-#include <winsim/d3d9.h>
-#include <winsim/d3dx9.h>
-#include <winsim/windows.h>
+#include "simhost/platform.h"
 
 namespace simhost {
+
+// The platform's module loader: dlopen natively (plugin_module.cpp), LoadLibrary in the Windows
+// host (winhost/). Open and Close run the entry point themselves when EntryPointByLoader().
+namespace module {
+void* Open(const std::string& path, std::string& error);
+void* Symbol(void* handle, const char* name);
+// Closes the module; true when it really left the process.
+bool Close(void* handle, const std::string& path);
+bool EntryPointByLoader();
+}  // namespace module
 
 class Plugin {
  public:
@@ -17,12 +26,14 @@ class Plugin {
   Plugin& operator=(const Plugin&) = delete;
   ~Plugin();
 
-  // dlopen and find DllMain and the ten callbacks; on failure says what is missing.
+  // Load the module and find the ten callbacks (and DllMain where the host calls it itself);
+  // on failure says what is missing.
   bool Load(const std::string& path, std::string& error);
   // DllMain with DLL_PROCESS_ATTACH / DLL_PROCESS_DETACH; the module handle is the dlopen handle.
+  // Where the loader calls the entry point (Windows) these only record the call.
   bool Attach();
   void Detach();
-  // dlclose. Returns whether the module really left the process (a module that cannot be
+  // dlclose or FreeLibrary. Returns whether the module really left the process (a module that cannot be
   // unloaded keeps its globals for the next load).
   bool Unload();
   bool Loaded() const { return handle_ != nullptr; }
@@ -44,16 +55,16 @@ class Plugin {
   HRESULT OnResetDevice(IDirect3DDevice9* device);
 
  private:
-  using DllMainFn = BOOL (*)(HINSTANCE, DWORD, LPVOID);
-  using DeviceFn = void (*)(IDirect3DDevice9*);
-  using InitializeFn = int (*)(IDirect3DDevice9*);
-  using CreateModelFn = void (*)(IDirect3DDevice9*, int, const char*, int, int, ID3DXBuffer*,
-                                 IUnknown*);
-  using DeleteModelFn = void (*)(IDirect3DDevice9*, int);
-  using DrawPrimitiveFn = int (*)(IDirect3DDevice9*, D3DPRIMITIVETYPE, UINT, UINT);
-  using DrawIndexedPrimitiveFn = int (*)(IDirect3DDevice9*, D3DPRIMITIVETYPE, INT, UINT, UINT,
-                                         UINT, UINT);
-  using ResetDeviceFn = HRESULT (*)(IDirect3DDevice9*);
+  using DllMainFn = BOOL(__stdcall*)(HINSTANCE, DWORD, LPVOID);
+  using DeviceFn = void(__stdcall*)(IDirect3DDevice9*);
+  using InitializeFn = int(__stdcall*)(IDirect3DDevice9*);
+  using CreateModelFn = void(__stdcall*)(IDirect3DDevice9*, int, const char*, int, int,
+                                         ID3DXBuffer*, IUnknown*);
+  using DeleteModelFn = void(__stdcall*)(IDirect3DDevice9*, int);
+  using DrawPrimitiveFn = int(__stdcall*)(IDirect3DDevice9*, D3DPRIMITIVETYPE, UINT, UINT);
+  using DrawIndexedPrimitiveFn = int(__stdcall*)(IDirect3DDevice9*, D3DPRIMITIVETYPE, INT, UINT,
+                                                 UINT, UINT, UINT);
+  using ResetDeviceFn = HRESULT(__stdcall*)(IDirect3DDevice9*);
 
   void* handle_ = nullptr;
   std::string path_;

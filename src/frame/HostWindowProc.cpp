@@ -93,11 +93,11 @@ void TrackMouse(UINT message, LPARAM lParam) {
 }
 
 void SetWindowProc(HWND window, WNDPROC procedure) {
-  SetWindowLongA(window, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(procedure));
+  SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(procedure));
 }
 
 WNDPROC Subclass(HWND window) {
-  WNDPROC previous = reinterpret_cast<WNDPROC>(GetWindowLongA(window, GWL_WNDPROC));
+  WNDPROC previous = reinterpret_cast<WNDPROC>(GetWindowLongPtrA(window, GWLP_WNDPROC));
   SetWindowProc(window, HostWindowProc);
   return previous;
 }
