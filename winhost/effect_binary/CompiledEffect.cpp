@@ -42,15 +42,18 @@ class Writer {
     }
     for (size_t t = 0; t < effect.techniques.size(); ++t) {
       const Technique& technique = effect.techniques[t];
+      // A technique and a pass give their counts first, then their annotations.
       Dword(techniques, String(technique.name));
-      WriteAnnotations(techniques, technique.annotations);
+      Dword(techniques, static_cast<uint32_t>(technique.annotations.size()));
       Dword(techniques, static_cast<uint32_t>(technique.passes.size()));
+      WriteAnnotationRecords(techniques, technique.annotations);
       for (size_t p = 0; p < technique.passes.size(); ++p) {
         const Pass& pass = technique.passes[p];
         ++shaderCount;
         Dword(techniques, String(pass.name));
-        WriteAnnotations(techniques, pass.annotations);
+        Dword(techniques, static_cast<uint32_t>(pass.annotations.size()));
         Dword(techniques, static_cast<uint32_t>(pass.states.size()));
+        WriteAnnotationRecords(techniques, pass.annotations);
         for (size_t s = 0; s < pass.states.size(); ++s) {
           WriteState(techniques, pass.states[s], static_cast<uint32_t>(t), static_cast<uint32_t>(p), 0,
                      static_cast<uint32_t>(s));
@@ -255,6 +258,10 @@ class Writer {
 
   void WriteAnnotations(std::vector<uint8_t>& out, const std::vector<Variable>& annotations) {
     Dword(out, static_cast<uint32_t>(annotations.size()));
+    WriteAnnotationRecords(out, annotations);
+  }
+
+  void WriteAnnotationRecords(std::vector<uint8_t>& out, const std::vector<Variable>& annotations) {
     for (const Variable& annotation : annotations) {
       Dword(out, TypeRecord(annotation.type));
       Dword(out, ValueRecord(annotation, 0, false));
