@@ -82,5 +82,12 @@ int main(int argc, char** argv) {
     return kNoHost;
   }
   session.RunTimeline();
-  return session.Finish() ? kOk : kLeaks;
+  const int status = session.Finish() ? kOk : kLeaks;
+  // Everything is released and checked; the process ends here rather than in the runtime's
+  // teardown, where under Wine a thread left behind (GDI+'s) now and then got the process
+  // killed instead of ending with its status.
+  std::cout.flush();
+  std::cerr.flush();
+  TerminateProcess(GetCurrentProcess(), static_cast<UINT>(status));
+  return status;
 }
