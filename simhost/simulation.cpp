@@ -7,6 +7,9 @@
 
 #include <winsim/control.h>
 
+#include "simhost/input_messages.h"
+#include "simhost/object_loader.h"
+
 namespace simhost {
 
 namespace {
@@ -20,33 +23,6 @@ std::string Hex(uint32_t value) {
   char text[16];
   std::snprintf(text, sizeof text, "0x%08X", value);
   return text;
-}
-
-const char* MouseName(uint32_t message) {
-  switch (message) {
-    case WM_MOUSEMOVE: return "move";
-    case WM_LBUTTONDOWN: return "ldown";
-    case WM_LBUTTONUP: return "lup";
-    case WM_LBUTTONDBLCLK: return "ldouble";
-    case WM_RBUTTONDOWN: return "rdown";
-    case WM_RBUTTONUP: return "rup";
-    case WM_RBUTTONDBLCLK: return "rdouble";
-    case WM_MBUTTONDOWN: return "mdown";
-    case WM_MBUTTONUP: return "mup";
-    case WM_MBUTTONDBLCLK: return "mdouble";
-    default: return "mouse";
-  }
-}
-
-// The buttons held while the message is sent, as its wParam says (MK_LBUTTON, MK_RBUTTON,
-// MK_MBUTTON: the plug-in never reads them, so winsim does not declare them).
-WPARAM MouseKeys(uint32_t message) {
-  switch (message) {
-    case WM_LBUTTONDOWN: case WM_LBUTTONDBLCLK: return 0x0001;
-    case WM_RBUTTONDOWN: case WM_RBUTTONDBLCLK: return 0x0002;
-    case WM_MBUTTONDOWN: case WM_MBUTTONDBLCLK: return 0x0010;
-    default: return 0;
-  }
 }
 
 bool IsWindowsAbsolute(const std::string& path) {
@@ -231,38 +207,7 @@ std::string Simulation::WindowsPathOf(const std::string& file) const {
 
 void Simulation::Create(const SceneObject& scene) {
   if (!running_) return;
-  HostState& host = HostNow();
-  auto object = std::make_unique<HostObject>();
-  object->scene = scene;
-  object->file = WindowsPathOf(scene.file);
-  for (const Bone& bone : scene.bones) object->boneNames.push_back(winsim::Utf8ToAnsi(bone.name));
-  for (const Morph& morph : scene.morphs) object->morphNames.push_back(winsim::Utf8ToAnsi(morph.name));
-
-  const size_t subsets = scene.subsets.size();
-  for (const Subset& subset : scene.subsets) {
-    object->textureNames.push_back(winsim::Utf8ToAnsi(subset.material.texture));
-  }
-  if (subsets > 0 && SUCCEEDED(D3DXCreateBuffer(static_cast<DWORD>(subsets * sizeof(D3DXMATERIAL)),
-                                                &object->materials))) {
-    auto* materials = static_cast<D3DXMATERIAL*>(object->materials->GetBufferPointer());
-    for (size_t i = 0; i < subsets; ++i) {
-      const Material& m = scene.subsets[i].material;
-      D3DXMATERIAL& out = materials[i];
-      out = D3DXMATERIAL{};
-      out.MatD3D.Diffuse = {m.diffuse[0], m.diffuse[1], m.diffuse[2], m.diffuse[3]};
-      out.MatD3D.Ambient = {m.ambient[0], m.ambient[1], m.ambient[2], m.ambient[3]};
-      out.MatD3D.Specular = {m.specular[0], m.specular[1], m.specular[2], m.specular[3]};
-      out.MatD3D.Emissive = {m.emissive[0], m.emissive[1], m.emissive[2], m.emissive[3]};
-      out.MatD3D.Power = m.power;
-      out.pTextureFilename = object->textureNames[i].empty() ? nullptr : object->textureNames[i].data();
-    }
-  }
-  device_.CreateMesh(*object);
-
-  HostObject* created = object.get();
-  (scene.kind == ObjectKind::Model ? host.models : host.accessories).push_back(std::move(object));
-  plugin_.OnCreateModel(device_.Get(), scene.id, created->file.c_str(), static_cast<int>(scene.kind),
-                        static_cast<int>(subsets), created->materials, created->vertices);
+  LoadObject(scene, WindowsPathOf(scene.file), device_, plugin_);
 }
 
 void Simulation::Delete(int id) {

@@ -7,6 +7,8 @@
 
 #include "draw_counter.h"
 #include "simhost/host_platform.h"
+#include "simhost/input_messages.h"
+#include "simhost/object_loader.h"
 
 namespace winhost {
 
@@ -19,31 +21,6 @@ std::string Hex(uint32_t value) {
   char text[16];
   std::snprintf(text, sizeof text, "0x%08X", value);
   return text;
-}
-
-const char* MouseName(uint32_t message) {
-  switch (message) {
-    case WM_MOUSEMOVE: return "move";
-    case WM_LBUTTONDOWN: return "ldown";
-    case WM_LBUTTONUP: return "lup";
-    case WM_LBUTTONDBLCLK: return "ldouble";
-    case WM_RBUTTONDOWN: return "rdown";
-    case WM_RBUTTONUP: return "rup";
-    case WM_RBUTTONDBLCLK: return "rdouble";
-    case WM_MBUTTONDOWN: return "mdown";
-    case WM_MBUTTONUP: return "mup";
-    case WM_MBUTTONDBLCLK: return "mdouble";
-    default: return "mouse";
-  }
-}
-
-WPARAM MouseKeys(uint32_t message) {
-  switch (message) {
-    case WM_LBUTTONDOWN: case WM_LBUTTONDBLCLK: return MK_LBUTTON;
-    case WM_RBUTTONDOWN: case WM_RBUTTONDBLCLK: return MK_RBUTTON;
-    case WM_MBUTTONDOWN: case WM_MBUTTONDBLCLK: return MK_MBUTTON;
-    default: return 0;
-  }
 }
 
 // Everything posted so far is delivered, through the thread's message hooks as a user's input is.
@@ -203,10 +180,10 @@ void Session::Command(int command) {
 void Session::Mouse(simhost::MouseWindow window, uint32_t message, int x, int y) {
   if (!running_) return;
   HWND target = window == simhost::MouseWindow::Drawn && windows_.Drawn() ? windows_.Drawn() : windows_.Main();
-  output_.Event(std::string("mouse ") + MouseName(message) + " " +
+  output_.Event(std::string("mouse ") + simhost::MouseName(message) + " " +
                 (target == windows_.Main() ? "main " : "drawn ") + std::to_string(x) + "," +
                 std::to_string(y));
-  PostMessageA(target, message, MouseKeys(message), MAKELPARAM(x, y));
+  PostMessageA(target, message, simhost::MouseKeys(message), MAKELPARAM(x, y));
   PumpMessages();
 }
 
@@ -247,36 +224,7 @@ std::string Session::WindowsPathOf(const std::string& file) const {
 
 void Session::Create(const simhost::SceneObject& scene) {
   if (!running_) return;
-  simhost::HostState& host = simhost::HostNow();
-  auto object = std::make_unique<simhost::HostObject>();
-  object->scene = scene;
-  object->file = WindowsPathOf(scene.file);
-  for (const simhost::Bone& bone : scene.bones) object->boneNames.push_back(simhost::Utf8ToAnsi(bone.name));
-  for (const simhost::Morph& morph : scene.morphs) object->morphNames.push_back(simhost::Utf8ToAnsi(morph.name));
-  const size_t subsets = scene.subsets.size();
-  for (const simhost::Subset& subset : scene.subsets) {
-    object->textureNames.push_back(simhost::Utf8ToAnsi(subset.material.texture));
-  }
-  if (subsets > 0 && SUCCEEDED(D3DXCreateBuffer(static_cast<DWORD>(subsets * sizeof(D3DXMATERIAL)),
-                                                &object->materials))) {
-    auto* materials = static_cast<D3DXMATERIAL*>(object->materials->GetBufferPointer());
-    for (size_t i = 0; i < subsets; ++i) {
-      const simhost::Material& m = scene.subsets[i].material;
-      D3DXMATERIAL& out = materials[i];
-      out = D3DXMATERIAL{};
-      out.MatD3D.Diffuse = {m.diffuse[0], m.diffuse[1], m.diffuse[2], m.diffuse[3]};
-      out.MatD3D.Ambient = {m.ambient[0], m.ambient[1], m.ambient[2], m.ambient[3]};
-      out.MatD3D.Specular = {m.specular[0], m.specular[1], m.specular[2], m.specular[3]};
-      out.MatD3D.Emissive = {m.emissive[0], m.emissive[1], m.emissive[2], m.emissive[3]};
-      out.MatD3D.Power = m.power;
-      out.pTextureFilename = object->textureNames[i].empty() ? nullptr : object->textureNames[i].data();
-    }
-  }
-  device_.CreateMesh(*object);
-  simhost::HostObject* created = object.get();
-  (scene.kind == simhost::ObjectKind::Model ? host.models : host.accessories).push_back(std::move(object));
-  plugin_.OnCreateModel(device_.Get(), scene.id, created->file.c_str(), static_cast<int>(scene.kind),
-                        static_cast<int>(subsets), created->materials, created->vertices);
+  simhost::LoadObject(scene, WindowsPathOf(scene.file), device_, plugin_);
 }
 
 void Session::Delete(int id) {
