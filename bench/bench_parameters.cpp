@@ -1,11 +1,8 @@
 // The per-draw parameter walk: ApplyMaterialParams with a ModelData as setter for one object
 // draw of an effect with a typical set of semantics. It must not allocate; the "allocations"
 // counter is the number of operator new calls per walk.
-#include <benchmark/benchmark.h>
+#include "bench/bench_support.h"
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <string>
 
 #include <winsim/d3dx9.h>
@@ -16,9 +13,6 @@
 #include "scene/ParameterDispatch.h"
 
 namespace {
-
-std::atomic<bool> counting{false};
-std::atomic<long long> allocations{0};
 
 // What an object effect usually declares: the material walk sets the first block and skips the
 // rest, which the frame and object walks set.
@@ -43,6 +37,8 @@ constexpr char kEffect[] =
     "float4 VS(float4 p : POSITION) : POSITION { return mul(p, WorldViewProjMatrix); }\n"
     "float4 PS() : COLOR { return MaterialDiffuse; }\n"
     "technique Main { pass P0 { VertexShader = compile vs_2_0 VS(); PixelShader = compile ps_2_0 PS(); } }\n";
+
+[[gnu::noinline]] void MeasuredWalk(EffectData& effect, ModelData& model) { ApplyMaterialParams(effect, model); }
 
 void BM_ApplyMaterialParams(benchmark::State& state) {
   IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
@@ -88,12 +84,9 @@ void BM_ApplyMaterialParams(benchmark::State& state) {
       state.SkipWithError(("the effect does not load: " + effect.messages).c_str());
     } else {
       ApplyMaterialParams(effect, model);  // the first walk reads the texture's toon colour
-      allocations = 0;
-      counting = true;
-      for (auto _ : state) ApplyMaterialParams(effect, model);
-      counting = false;
-      state.counters["allocations"] =
-          benchmark::Counter(double(allocations.load()), benchmark::Counter::kAvgIterations);
+      bench::StartCountingAllocations();
+      for (auto _ : state) MeasuredWalk(effect, model);
+      bench::ReportAllocations(state);
       state.counters["parameters"] = double(effect.parameters.size());
     }
     if (materials) materials->Release();
@@ -106,14 +99,5 @@ void BM_ApplyMaterialParams(benchmark::State& state) {
 BENCHMARK(BM_ApplyMaterialParams);
 
 }  // namespace
-
-// Every allocation of the program goes through here, so the walk's can be counted.
-void* operator new(std::size_t size) {
-  if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 BENCHMARK_MAIN();

@@ -1,12 +1,9 @@
 // Running compiled technique scripts for one object draw, as the plug-in does once per subset per
 // host pass: a technique of plain passes, and a script that switches targets, clears and loops.
 // The "allocations" counter is the number of operator new calls per run; it must stay 0.
-#include <benchmark/benchmark.h>
+#include "bench/bench_support.h"
 
-#include <atomic>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <string>
 
 #include <winsim/d3dx9.h>
@@ -17,9 +14,6 @@
 #include "effect/TechniqueSelection.h"
 
 namespace {
-
-std::atomic<bool> counting{false};
-std::atomic<long long> allocations{0};
 
 constexpr const char kEffect[] =
     "texture ScnMap : RENDERCOLORTARGET;\n"
@@ -91,6 +85,10 @@ class Fixture {
   bool ready_ = false;
 };
 
+[[gnu::noinline]] HRESULT MeasuredRun(EffectData& effect, int subset, RenderCallback& callback) {
+  return RunObjectScript(effect, 0, subset, false, false, false, callback);
+}
+
 void RunSubset(benchmark::State& state, int subset) {
   Fixture fixture;
   if (!fixture.ready()) {
@@ -98,16 +96,14 @@ void RunSubset(benchmark::State& state, int subset) {
     return;
   }
   CountingCallback callback;
-  allocations = 0;
-  counting = true;
+  bench::StartCountingAllocations();
   for (auto _ : state) {
-    if (RunObjectScript(fixture.effect(), 0, subset, false, false, false, callback) != 0) {
+    if (MeasuredRun(fixture.effect(), subset, callback) != 0) {
       state.SkipWithError("the script failed");
       break;
     }
   }
-  counting = false;
-  state.counters["allocations"] = benchmark::Counter(double(allocations.load()), benchmark::Counter::kAvgIterations);
+  bench::ReportAllocations(state);
   state.counters["callbacks/run"] = double(callback.calls) / double(state.iterations());
 }
 
@@ -120,13 +116,5 @@ void BM_RunScriptWithTargetsAndLoop(benchmark::State& state) { RunSubset(state, 
 BENCHMARK(BM_RunScriptWithTargetsAndLoop);
 
 }  // namespace
-
-void* operator new(std::size_t size) {
-  if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 BENCHMARK_MAIN();
