@@ -2,6 +2,7 @@
 // table laid out as D3DX reads it, and the effect's samplers bound by register(sN).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "AssembledShader.h"

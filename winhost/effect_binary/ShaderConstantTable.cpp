@@ -1,7 +1,6 @@
 // Reading a shader's token stream and writing its constant table.
 #include "ShaderConstantTable.h"
 
-#include <algorithm>
 #include <cstring>
 #include <set>
 
