@@ -10,6 +10,7 @@
 
 #include <winsim/control.h>
 
+#include "simhost/bindings_report.h"
 #include "simhost/check_command.h"
 #include "simhost/output.h"
 #include "simhost/scene_reader.h"
@@ -24,16 +25,18 @@ constexpr int kBadInput = 2;    // usage or a malformed scene
 constexpr int kNoHost = 3;      // the plug-in, the windows or the device could not be set up
 
 void Usage(std::ostream& out) {
-  out << "usage: fennivar-sim [--trace] [--parameter NAME]... [--plugin PATH] SCENE.json\n"
-         "       fennivar-sim --check FILE.fx [--describe]\n"
+  out << "usage: fennivar-sim [--trace] [--parameter NAME]... [--plugin PATH] [--bindings] SCENE.json\n"
+         "       fennivar-sim --check FILE.fx [--describe] [--bindings] [--watch]\n"
          "  --trace        print the device trace (\"trace\" lines)\n"
          "  --parameter NAME  also trace the effect parameter NAME: its writes and its value after each\n"
          "                 draw through its effect (implies --trace; may be repeated)\n"
          "  --plugin PATH  the plug-in to load (default: libfennivar.so beside fennivar-sim)\n"
          "  --dump DIR     write render targets and textures as PNG files: not implemented yet\n"
+         "  --bindings     after the run, print what feeds each parameter of every effect it loaded\n"
          "  --check FILE   load one effect file as the plug-in does and print its log lines and error\n"
          "                 box (exit status 1 when it fails); --describe also prints its parameters\n"
-         "                 and techniques\n"
+         "                 and techniques, --bindings what feeds each parameter; --watch checks\n"
+         "                 again whenever the file or a file it includes changes, until interrupted\n"
          "exit status: 0 done, 1 live Direct3D objects after Cleanup, 2 usage or malformed\n"
          "scene, 3 the host could not start (plug-in, windows or device)\n";
 }
@@ -54,6 +57,7 @@ int main(int argc, char** argv) {
   options.pluginPath = DefaultPluginPath();
   std::string scenePath;
   std::vector<std::string> parameters;
+  bool bindings = false;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     if (arg == "--trace") {
@@ -63,6 +67,8 @@ int main(int argc, char** argv) {
       parameters.push_back(argv[++i]);
     } else if (arg == "--plugin" && i + 1 < argc) {
       options.pluginPath = argv[++i];
+    } else if (arg == "--bindings") {
+      bindings = true;
     } else if (arg == "--dump") {
       std::cerr << "fennivar-sim: --dump is not implemented yet\n";
       return kBadInput;
@@ -98,5 +104,9 @@ int main(int argc, char** argv) {
   }
   simulation.RunTimeline();
   const bool leaked = !simulation.Finish().empty();
+  if (bindings && simhost::PrintRunBindings(simulation.SceneData(), output.LinesOf("log"), std::cout) != 0) {
+    std::cerr << "fennivar-sim: no Direct3D device for --bindings\n";
+    return kNoHost;
+  }
   return leaked ? kLeaks : kOk;
 }
