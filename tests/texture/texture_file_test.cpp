@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "support/apng_writer.h"
@@ -83,6 +84,22 @@ TEST_F(TextureFileTest, TheIndexHoldsNoTextureAlive) {
   ClearTextureCacheIndex();
   auto third = LoadImage("");
   EXPECT_NE(Data(*third, "T")->texture, Data(*second, "T")->texture);
+}
+
+// A name that leads to a folder (the effect's own with "" or ".", or a sub-folder) is no image:
+// the parameter fails with D3DX's error, for every kind of texture, and the host goes on.
+TEST_F(TextureFileTest, ANameLeadingToAFolderFailsTheParameter) {
+  std::filesystem::create_directory(winsim::ToHostPath(Path("sub")));
+  for (const char* type : {"texture", "texture2D", "texture3D", "textureCUBE"}) {
+    for (const char* name : {"", ".", "sub"}) {
+      SCOPED_TRACE(std::string(type) + " '" + name + "'");
+      int rc = -1;
+      auto e = Load(EffectWith(std::string(type) + " T < string ResourceName = \"" + name + "\"; >;"), rc);
+      EXPECT_NE(rc, 0);
+      EXPECT_EQ(e->messages, "Error: failed to create texture (parameter: 'T'): The data is not valid. [88760B59]\n");
+      EXPECT_EQ(Data(*e, "T"), nullptr);
+    }
+  }
 }
 
 }  // namespace

@@ -32,7 +32,8 @@ ParseResult ParseEffectText(const std::string& path, const std::string& text,
 // as error X3511 at path(1,1).
 ParseResult ParseEffectFile(const std::string& path, const ParseOptions& options);
 
-// A reader of the local file system (POSIX paths as given), for tools and tests.
+// A reader of the local file system (POSIX paths as given), for tools: regular files only, and
+// a failed read is a file that cannot be opened, never an exception.
 SourceReader FileSystemReader();
 
 }  // namespace winsim::fx
