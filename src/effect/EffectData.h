@@ -43,6 +43,7 @@ struct EffectData {
   bool unloadRequested = false;           // consumed by the next update
   bool probeOnly = false;
   bool missingOnce = false;               // the file was found missing once while loaded
+  bool loopLimitReported = false;         // a script's loops ran into the limit during this load
   uint32_t lastCheckTick = 0;             // GetTickCount of the last load or file check
   std::string path;                       // empty: no effect file assigned
   std::string messages;                   // errors and warnings of the current load

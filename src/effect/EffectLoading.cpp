@@ -106,4 +106,5 @@ void UnloadEffect(EffectData& e) {
   e.scriptClass = ScriptClassObject;
   e.scriptOrder = ScriptOrderStandard;
   e.missingOnce = false;
+  e.loopLimitReported = false;
 }

@@ -88,7 +88,11 @@ void TrackMouse(UINT message, LPARAM lParam) {
     case WM_MBUTTONUP: mouse.middle.down = 0.0f; return;
     default: return;
   }
-  MapToViewport(CurrentFrameSnapshot().viewport, LOWORD(lParam), HIWORD(lParam), mouse.x, mouse.y);
+  // Client coordinates are signed 16-bit values: a drag that captured the mouse reports points
+  // left of or above the window as negative ones.
+  const int x = static_cast<short>(LOWORD(lParam));
+  const int y = static_cast<short>(HIWORD(lParam));
+  MapToViewport(CurrentFrameSnapshot().viewport, x, y, mouse.x, mouse.y);
   if (button) *button = {mouse.x, mouse.y, 1.0f, CurrentFrameClock().Time};
 }
 

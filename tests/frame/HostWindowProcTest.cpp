@@ -134,7 +134,11 @@ INSTANTIATE_TEST_SUITE_P(Points, MouseMappingTest,
                                            MouseCase{"Centre", 110, 70, 0.0f, 0.0f},
                                            MouseCase{"BottomRight", 210, 120, 1.0f, -1.0f},
                                            MouseCase{"OutsideTopLeft", 0, 0, -1.1f, 1.4f},
-                                           MouseCase{"OutsideBottomRight", 310, 220, 2.0f, -3.0f}),
+                                           MouseCase{"OutsideBottomRight", 310, 220, 2.0f, -3.0f},
+                                           // While a drag holds the mouse, points left of and above
+                                           // the window come as negative coordinates.
+                                           MouseCase{"LeftOfAndAboveTheWindow", -1, -2, -1.11f, 1.44f},
+                                           MouseCase{"FarLeftAndBelow", -32768, 32767, -328.78f, -653.94f}),
                          [](const ::testing::TestParamInfo<MouseCase>& info) { return std::string(info.param.name); });
 
 TEST_F(MouseMappingTest, PressesRecordPositionDownAndTime) {
