@@ -39,6 +39,8 @@ class BaseTexture : public Resource<Iface> {
     if (TraceEnabled()) TraceLine("GenerateMipSubLevels " + this->Name());
   }
 
+  // "<name> <size> <format> <pool> levels=<n>", as the trace shows a texture.
+  std::string TraceText() const { return this->Details(); }
   DWORD Usage() const { return usage_; }
   UINT Levels() const { return levels_; }
   D3DFORMAT Format() const { return format_; }
@@ -172,5 +174,9 @@ class VolumeTexture final : public BaseTexture<IDirect3DVolumeTexture9> {
 inline bool LockableTexture(D3DPOOL pool, DWORD usage) {
   return pool != D3DPOOL_DEFAULT || (usage & D3DUSAGE_DYNAMIC);
 }
+
+// How the trace shows the texture behind `object` (any of the three kinds); "null" for none and
+// "foreign" for an object that is no winsim texture.
+std::string TextureTraceText(IUnknown* object);
 
 }  // namespace winsim::d3d9
