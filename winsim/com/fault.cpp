@@ -32,6 +32,9 @@ std::atomic<int> faultCount{0};
 }  // namespace
 
 HRESULT Fault(const char* method) {
+#ifndef NDEBUG
+  CheckFaultPoint(method);
+#endif
   if (faultCount.load(std::memory_order_relaxed) == 0) return S_OK;
   std::lock_guard lock(FaultMutex());
   HRESULT result = S_OK;

@@ -9,4 +9,8 @@ namespace winsim {
 // "D3DXCreateEffectPool"), or S_OK when the call should go ahead.
 HRESULT Fault(const char* method);
 
+// Aborts with a message when `method` is no fault point of the list that scenes are checked
+// against (fault_methods.cpp), so that the list stays complete.
+void CheckFaultPoint(const char* method);
+
 }  // namespace winsim

@@ -133,6 +133,8 @@ const DeviceConfig& CurrentDeviceConfig();
 // function name ("D3DXCreateEffectPool"). Each fault fires once.
 void InjectFault(std::string method, int nth, HRESULT hr);
 void ClearFaults();
+// Whether `method` is a name InjectFault can make fail (any other name would never fire).
+bool IsFaultMethod(std::string_view method);
 
 // The trace of calls that change what would be drawn, one line each; the format is documented
 // in winsim/d3d9/trace.h. TakeTrace returns the lines since the last take and forgets them.
