@@ -17,6 +17,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <ostream>
 #include <string>
@@ -137,9 +138,11 @@ struct CheckOptions {
   bool bindings = false;
 };
 
-// Absolute host paths become Windows paths; relative ones stay as given, as the plug-in's do.
-std::string EffectPath(const std::string& argument) {
-  return !argument.empty() && argument[0] == '/' ? winsim::ToWindowsPath(argument) : winsim::Utf8ToAnsi(argument);
+// The file's full path, as the plug-in always gets one: resources beside the effect are found
+// from its folder, whatever the current folder was.
+std::string AbsolutePath(const std::string& argument) {
+  std::error_code ignored;
+  return std::filesystem::absolute(argument, ignored).lexically_normal().string();
 }
 
 // A file and its write time when the check read it (0: missing).
@@ -149,9 +152,12 @@ using WatchedFiles = std::vector<std::pair<std::string, uint64_t>>;
 // compile included, with the times of the versions it read. Returns the exit status of one check.
 int CheckOnce(const std::string& file, const CheckOptions& options, std::ostream& out, std::ostream& err,
               WatchedFiles& watched) {
-  watched.assign(1, {EffectPath(file), 0});
-  if (!std::ifstream(file, std::ios::binary)) {
-    err << "fennivar-sim: cannot read " << file << "\n";
+  const std::string path = AbsolutePath(file);
+  watched.assign(1, {winsim::ToWindowsPath(path), 0});
+  if (!std::ifstream(path, std::ios::binary)) {
+    err << "fennivar-sim: cannot read " << file;
+    if (path != file) err << " (looked for " << path << ")";
+    err << "\n";
     return 1;
   }
 
@@ -178,7 +184,7 @@ int CheckOnce(const std::string& file, const CheckOptions& options, std::ostream
 
   int rc = 0;
   {
-    EffectData e(device.Get(), EffectPath(file), false);
+    EffectData e(device.Get(), winsim::ToWindowsPath(path), false);
     bool changed = false;
     rc = UpdateEffect(e, 1, changed);
     printLog();

@@ -35,10 +35,12 @@ int FrameDrawer::Draw() {
   host_.repeatRemaining = 0;
   plugin_.OnBeginScene(device);
 
-  // The plug-in asks for repetitions in OnBeginScene; each one draws the whole scene again.
-  const int repetitions = host_.repeatRequested > 0 ? host_.repeatRequested : 1;
+  // The plug-in asks for repetitions in OnBeginScene; each one draws the whole scene again. A
+  // host that does not repeat draws it once and reports no repetition left.
+  const bool repeat = host_.repeatScene && host_.repeatRequested > 0;
+  const int repetitions = repeat ? host_.repeatRequested : 1;
   for (int r = 0; r < repetitions; ++r) {
-    host_.repeatRemaining = host_.repeatRequested > 0 ? repetitions - 1 - r : 0;
+    host_.repeatRemaining = repeat ? repetitions - 1 - r : 0;
     DrawScene();
   }
   host_.repeatRemaining = 0;
@@ -104,6 +106,8 @@ void FrameDrawer::DrawSubset(HostObject& object, int subset, DrawType type) {
   host_.draw.effectUsed = effect && settings.hostEffect;
   host_.draw.sphereMode = settings.sphereMode;
   host_.draw.toon = settings.toon;
+  host_.draw.texture = static_cast<size_t>(subset) < object.textures.size() ? object.textures[subset] : nullptr;
+  host_.draw.sphereMap = static_cast<size_t>(subset) < object.sphereMaps.size() ? object.sphereMaps[subset] : nullptr;
 
   const D3DXMATRIX world =
       ToD3DX(object.scene.kind == ObjectKind::Accessory ? object.scene.world : kIdentity);
@@ -118,7 +122,7 @@ void FrameDrawer::DrawSubset(HostObject& object, int subset, DrawType type) {
   material.Emissive = ToColor(settings.material.emissive);
   material.Power = settings.material.power;
   device->SetMaterial(&material);
-  device->SetTexture(0, nullptr);
+  device->SetTexture(0, host_.draw.texture);
 
   UINT passes = 0;
   if (host_.draw.effectUsed) {

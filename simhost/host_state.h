@@ -21,6 +21,8 @@ struct HostObject {
   std::vector<std::string> boneNames, morphNames;
   std::vector<std::string> textureNames;  // the materials buffer points into these
   ID3DXBuffer* materials = nullptr;       // one D3DXMATERIAL per subset
+  // Per subset, the material's texture and sphere map as the host loaded them (null for none).
+  std::vector<IDirect3DTexture9*> textures, sphereMaps;
   IDirect3DVertexBuffer9* vertices = nullptr;  // four vertices per subset
   IDirect3DIndexBuffer9* indices = nullptr;    // six indices per subset
 
@@ -38,6 +40,8 @@ struct CurrentDraw {
   bool effectUsed = false;
   int sphereMode = 0;
   bool toon = false;
+  IDirect3DTexture9* texture = nullptr;    // GetTexture
+  IDirect3DTexture9* sphereMap = nullptr;  // GetSphereMapTexture
 };
 
 struct HostState {
@@ -45,6 +49,7 @@ struct HostState {
   CurrentDraw draw;
   int repeatRequested = 0;  // ExpSetRenderRepeatCount of this frame, 0 when none
   int repeatRemaining = 0;  // ExpGetRenderRepeatCount
+  bool repeatScene = true;  // false: requests are ignored, the scene is drawn once and 0 reported
   float frameTime = 0;
   bool editMode = true;
   HWND mainWindow = nullptr;
@@ -54,6 +59,11 @@ struct HostState {
   CallRecord calls;
 
   HostObject* Find(int id);
+  // What the host answers from now on for a model's first bone or morph of the step's name, and
+  // for an accessory's world and settings; an object not in the lists is passed over.
+  void SetBone(const BoneStep& step);
+  void SetMorph(const MorphStep& step);
+  void SetAccessory(const AccessoryStep& step);
   // Removes the object from its list (indices of later objects move down); null if unknown.
   std::unique_ptr<HostObject> Remove(int id);
 };

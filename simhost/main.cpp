@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "simhost/bindings_report.h"
 #include "simhost/check_command.h"
 #include "simhost/output.h"
+#include "simhost/scene_checks.h"
 #include "simhost/scene_reader.h"
 #include "simhost/simulation.h"
 
@@ -66,7 +68,9 @@ int main(int argc, char** argv) {
       options.trace = true;
       parameters.push_back(argv[++i]);
     } else if (arg == "--plugin" && i + 1 < argc) {
-      options.pluginPath = argv[++i];
+      // Made absolute: dlopen would look a bare name up in the library path, not here.
+      std::error_code ignored;
+      options.pluginPath = std::filesystem::absolute(argv[++i], ignored).lexically_normal().string();
     } else if (arg == "--bindings") {
       bindings = true;
     } else if (arg == "--dump") {
@@ -89,7 +93,7 @@ int main(int argc, char** argv) {
 
   simhost::Scene scene;
   std::string error;
-  if (!simhost::ReadSceneFile(scenePath, scene, error)) {
+  if (!simhost::ReadSceneFile(scenePath, scene, error, simhost::SimulatedHostChecks())) {
     std::cerr << "fennivar-sim: " << error << "\n";
     return kBadInput;
   }

@@ -26,7 +26,11 @@ struct Material {
   Color specular{0, 0, 0, 1};
   Color emissive{0, 0, 0, 1};
   float power = 5;
-  std::string texture;  // file name as the host's material names it, may be empty
+  // Image files, as the host's material names them (relative ones beside the model file), may be
+  // empty. The host loads them: the texture is what GetTexture answers and what the host binds
+  // to stage 0 for the subset's draws, the sphere map what GetSphereMapTexture answers.
+  std::string texture;
+  std::string sphere;
 };
 
 struct Subset {
@@ -162,8 +166,36 @@ struct ViewportStep {
   Viewport viewport;  // set before every later frame
 };
 
+struct CameraStep {
+  Camera camera;  // the whole camera from now on (the reader fills the keys a step leaves out)
+};
+
+struct LightStep {
+  Light light;  // likewise
+};
+
+struct BoneStep {
+  int model = 0;      // the model's id
+  std::string name;   // the first bone of this name
+  Matrix world = kIdentity;
+};
+
+struct MorphStep {
+  int model = 0;
+  std::string name;   // the first morph of this name
+  float value = 0;
+};
+
+// An accessory's world matrix and settings (ExpGetAcsWorldMat, ExpGetAcsX ... ExpGetAcsTr).
+struct AccessoryStep {
+  int id = 0;
+  std::optional<Matrix> world;
+  std::optional<float> x, y, z, rx, ry, rz, si, tr;
+};
+
 using StepAction = std::variant<FramesStep, MouseStep, CommandStep, KeyStep, ResetDeviceStep,
-                                CreateStep, DeleteStep, FaultStep, ClockStep, ShowStep, ViewportStep>;
+                                CreateStep, DeleteStep, FaultStep, ClockStep, ShowStep, ViewportStep,
+                                CameraStep, LightStep, BoneStep, MorphStep, AccessoryStep>;
 
 struct TimelineStep {
   std::string where;  // "timeline[3]", for messages
@@ -178,6 +210,9 @@ struct Scene {
   Camera camera;
   Light light;
   bool hostEffect = true;
+  // False: the host ignores ExpSetRenderRepeatCount, draws the scene once a frame and answers 0
+  // from ExpGetRenderRepeatCount (a host that reports no repetitions).
+  bool repeatScene = true;
   std::vector<SceneObject> objects;  // models then accessories, created in this order
   std::vector<TimelineStep> timeline;
 };

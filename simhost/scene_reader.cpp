@@ -2,10 +2,11 @@
 // scene leaves out and a path-naming message for everything it gets wrong.
 #include "simhost/scene_reader.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <map>
-#include <set>
 #include <sstream>
 
 #include "simhost/json_node.h"
@@ -189,9 +190,9 @@ Viewport ReadViewport(const JsonNode& node) {
   return v;
 }
 
-Camera ReadCamera(const JsonNode& node) {
+// The keys a camera or light object gives, on top of `c` (the defaults, or the current one).
+Camera ReadCamera(const JsonNode& node, Camera c = {}) {
   node.ExpectObject({"eye", "at", "up", "fov", "near", "far"});
-  Camera c;
   if (node.Has("eye")) c.eye = ReadVec3(node["eye"]);
   if (node.Has("at")) c.at = ReadVec3(node["at"]);
   if (node.Has("up")) c.up = ReadVec3(node["up"]);
@@ -203,9 +204,8 @@ Camera ReadCamera(const JsonNode& node) {
   return c;
 }
 
-Light ReadLight(const JsonNode& node) {
+Light ReadLight(const JsonNode& node, Light l = {}) {
   node.ExpectObject({"direction", "diffuse", "ambient", "specular"});
-  Light l;
   if (node.Has("direction")) l.direction = ReadVec3(node["direction"]);
   if (node.Has("diffuse")) l.diffuse = ReadColor(node["diffuse"]);
   if (node.Has("ambient")) l.ambient = ReadColor(node["ambient"]);
@@ -214,7 +214,7 @@ Light ReadLight(const JsonNode& node) {
 }
 
 Material ReadMaterial(const JsonNode& node) {
-  node.ExpectObject({"diffuse", "ambient", "specular", "emissive", "power", "texture"});
+  node.ExpectObject({"diffuse", "ambient", "specular", "emissive", "power", "texture", "sphere"});
   Material m;
   if (node.Has("diffuse")) m.diffuse = ReadColor(node["diffuse"]);
   if (node.Has("ambient")) m.ambient = ReadColor(node["ambient"]);
@@ -222,6 +222,7 @@ Material ReadMaterial(const JsonNode& node) {
   if (node.Has("emissive")) m.emissive = ReadColor(node["emissive"]);
   m.power = node.Float("power", m.power);
   m.texture = node.String("texture", m.texture);
+  m.sphere = node.String("sphere", m.sphere);
   return m;
 }
 
@@ -351,12 +352,69 @@ std::vector<uint32_t> ReadMouseMessages(const JsonNode& node) {
   }
 }
 
+// What the timeline has made of the scene up to a step: the camera and light steps change, and
+// the objects alive with what steps may name of them.
+struct TimelineState {
+  Camera camera;
+  Light light;
+  std::map<int, const SceneObject*> alive;
+};
+
+// The object `id` names in a step, which must be alive and of `kind`.
+const SceneObject& AliveObject(const JsonNode& node, const TimelineState& state, int id, ObjectKind kind) {
+  auto it = state.alive.find(id);
+  if (it == state.alive.end()) node.Fail("no object with id " + std::to_string(id));
+  if (it->second->kind != kind) {
+    node.Fail("object " + std::to_string(id) + " is no " + (kind == ObjectKind::Model ? "model" : "accessory"));
+  }
+  return *it->second;
+}
+
+// A step that changes a model's bone or morph: the model and the name must exist.
+template <class Step, class Item>
+Step ReadModelItemStep(const JsonNode& node, const TimelineState& state, const char* action, const char* valueKey,
+                       const std::vector<Item>& (*items)(const SceneObject&)) {
+  node.ExpectObject({action, "model", valueKey});
+  Step step;
+  step.name = node[action].String();
+  step.model = node["model"].Int();
+  const SceneObject& model = AliveObject(node["model"], state, step.model, ObjectKind::Model);
+  const auto& list = items(model);
+  if (std::none_of(list.begin(), list.end(), [&](const Item& item) { return item.name == step.name; })) {
+    node[action].Fail("model " + std::to_string(step.model) + " has no " + action + " \"" + step.name + "\"");
+  }
+  return step;
+}
+
+const std::vector<Bone>& BonesOf(const SceneObject& o) { return o.bones; }
+const std::vector<Morph>& MorphsOf(const SceneObject& o) { return o.morphs; }
+
+AccessoryStep ReadAccessoryStep(const JsonNode& node, const TimelineState& state) {
+  node.ExpectObject({"accessory", "world", "x", "y", "z", "rx", "ry", "rz", "si", "tr"});
+  AccessoryStep a;
+  a.id = node["accessory"].Int();
+  AliveObject(node["accessory"], state, a.id, ObjectKind::Accessory);
+  if (node.Has("world")) a.world = ReadMatrix(node["world"]);
+  const std::pair<const char*, std::optional<float> AccessoryStep::*> settings[] = {
+      {"x", &AccessoryStep::x},   {"y", &AccessoryStep::y},   {"z", &AccessoryStep::z},   {"rx", &AccessoryStep::rx},
+      {"ry", &AccessoryStep::ry}, {"rz", &AccessoryStep::rz}, {"si", &AccessoryStep::si}, {"tr", &AccessoryStep::tr}};
+  bool any = a.world.has_value();
+  for (const auto& [key, field] : settings) {
+    if (!node.Has(key)) continue;
+    a.*field = node[key].Float();
+    any = true;
+  }
+  if (!any) node.Fail("an accessory step changes its world or one of x, y, z, rx, ry, rz, si, tr");
+  return a;
+}
+
 // One timeline step: an object with exactly one action key and that action's own keys.
-StepAction ReadStep(const JsonNode& node, const Scene& scene) {
+StepAction ReadStep(const JsonNode& node, const Scene& scene, TimelineState& state, const SceneChecks& checks) {
   if (!node.IsObject()) node.Fail("expected an object with one action key");
-  static const char* const kActions[] = {"frames", "mouse", "command", "openLogWindow", "key",
+  static const char* const kActions[] = {"frames", "mouse",     "command", "openLogWindow", "key",
                                          "resetDevice", "createModel", "createAccessory", "delete",
-                                         "fault", "advanceClock", "show", "hide", "viewport"};
+                                         "fault", "advanceClock", "show", "hide", "viewport", "camera",
+                                         "light", "bone", "morph", "accessory"};
   static const char* const kLater[] = {"touchFile", "deleteFile", "mappingDialog"};
   std::string action;
   for (const char* name : kLater) {
@@ -390,7 +448,10 @@ StepAction ReadStep(const JsonNode& node, const Scene& scene) {
     m.messages = ReadMouseMessages(node["mouse"]);
     m.x = node["x"].Int();
     m.y = node["y"].Int();
-    if (m.x < 0 || m.x > 0xFFFF || m.y < 0 || m.y > 0xFFFF) node.Fail("x and y are client pixels 0..65535");
+    // Negative: left of or above the window, as a drag that captured the mouse reports them.
+    if (m.x < -32768 || m.x > 32767 || m.y < -32768 || m.y > 32767) {
+      node.Fail("x and y are client pixels -32768..32767");
+    }
     if (node.Has("window")) {
       m.window = Lookup(node["window"], "window", {{"main", 0}, {"drawn", 1}}) == 0
                      ? MouseWindow::Main
@@ -439,6 +500,12 @@ StepAction ReadStep(const JsonNode& node, const Scene& scene) {
     node.ExpectObject({"fault", "nth", "hr"});
     FaultStep f;
     f.method = node["fault"].String();
+    // A misspelt name would never fire, and the failure the scene is about would go untested.
+    if (checks.isFaultMethod && !checks.isFaultMethod(f.method)) {
+      node["fault"].Fail("unknown method \"" + f.method +
+                         "\" (expected a method or function winsim can fail, e.g. "
+                         "\"IDirect3DDevice9::CreateRenderTarget\" or \"D3DXCreateEffectPool\")");
+    }
     f.nth = node.Int("nth", f.nth);
     if (f.nth < 1) node["nth"].Fail("nth counts from 1 (the next call)");
     f.hr = node.Has("hr") ? ReadHresult(node["hr"]) : static_cast<int32_t>(0x80004005);
@@ -452,6 +519,27 @@ StepAction ReadStep(const JsonNode& node, const Scene& scene) {
     node.ExpectObject({"viewport"});
     return ViewportStep{ReadViewport(node["viewport"])};
   }
+  if (action == "camera") {
+    node.ExpectObject({"camera"});
+    state.camera = ReadCamera(node["camera"], state.camera);
+    return CameraStep{state.camera};
+  }
+  if (action == "light") {
+    node.ExpectObject({"light"});
+    state.light = ReadLight(node["light"], state.light);
+    return LightStep{state.light};
+  }
+  if (action == "bone") {
+    BoneStep b = ReadModelItemStep<BoneStep>(node, state, "bone", "world", BonesOf);
+    b.world = ReadMatrix(node["world"]);
+    return b;
+  }
+  if (action == "morph") {
+    MorphStep m = ReadModelItemStep<MorphStep>(node, state, "morph", "value", MorphsOf);
+    m.value = node["value"].Float();
+    return m;
+  }
+  if (action == "accessory") return ReadAccessoryStep(node, state);
   node.ExpectObject({"show", "hide"});
   return ShowStep{node[action].Int(), action == "show"};
 }
@@ -470,8 +558,8 @@ void CheckUniqueIds(const Scene& scene, const JsonNode& root) {
   }
 }
 
-void ReadRoot(const JsonNode& root, Scene& scene) {
-  root.ExpectObject({"window", "device", "viewport", "camera", "light", "hostEffect", "models",
+void ReadRoot(const JsonNode& root, Scene& scene, const SceneChecks& checks) {
+  root.ExpectObject({"window", "device", "viewport", "camera", "light", "hostEffect", "repeatScene", "models",
                      "accessories", "timeline"});
   if (root.Has("window")) scene.window = ReadWindow(root["window"]);
   if (root.Has("device")) scene.device = ReadDevice(root["device"]);
@@ -479,6 +567,7 @@ void ReadRoot(const JsonNode& root, Scene& scene) {
   if (root.Has("camera")) scene.camera = ReadCamera(root["camera"]);
   if (root.Has("light")) scene.light = ReadLight(root["light"]);
   scene.hostEffect = root.Bool("hostEffect", scene.hostEffect);
+  scene.repeatScene = root.Bool("repeatScene", scene.repeatScene);
   for (const char* list : {"models", "accessories"}) {
     if (!root.Has(list)) continue;
     JsonNode objects = root[list];
@@ -490,23 +579,27 @@ void ReadRoot(const JsonNode& root, Scene& scene) {
   }
   CheckUniqueIds(scene, root);
   if (root.Has("timeline")) {
-    // The ids alive at each step: creating a live id or deleting an unknown one is an error.
-    std::set<int> alive;
-    for (const SceneObject& o : scene.objects) alive.insert(o.id);
+    // The ids alive at each step: creating a live id or naming an unknown one is an error.
+    TimelineState state{scene.camera, scene.light, {}};
+    for (const SceneObject& o : scene.objects) state.alive[o.id] = &o;
     JsonNode timeline = root["timeline"];
+    scene.timeline.reserve(timeline.Size());  // created objects are pointed at while reading
     for (size_t i = 0; i < timeline.Size(); ++i) {
       JsonNode step = timeline.At(i);
-      StepAction action = ReadStep(step, scene);
-      if (auto* create = std::get_if<CreateStep>(&action)) {
-        if (!alive.insert(create->object.id).second) {
+      StepAction action = ReadStep(step, scene, state, checks);
+      if (auto* remove = std::get_if<DeleteStep>(&action)) {
+        if (state.alive.erase(remove->id) == 0) step.Fail("no object with id " + std::to_string(remove->id));
+      } else if (auto* show = std::get_if<ShowStep>(&action)) {
+        if (!state.alive.count(show->id)) step.Fail("no object with id " + std::to_string(show->id));
+      } else if (auto* create = std::get_if<CreateStep>(&action)) {
+        if (state.alive.count(create->object.id)) {
           step.Fail("id " + std::to_string(create->object.id) + " is already alive");
         }
-      } else if (auto* remove = std::get_if<DeleteStep>(&action)) {
-        if (alive.erase(remove->id) == 0) step.Fail("no object with id " + std::to_string(remove->id));
-      } else if (auto* show = std::get_if<ShowStep>(&action)) {
-        if (!alive.count(show->id)) step.Fail("no object with id " + std::to_string(show->id));
       }
       scene.timeline.push_back({step.Path(), std::move(action)});
+      if (auto* created = std::get_if<CreateStep>(&scene.timeline.back().action)) {
+        state.alive[created->object.id] = &created->object;
+      }
     }
   }
 }
@@ -514,12 +607,12 @@ void ReadRoot(const JsonNode& root, Scene& scene) {
 }  // namespace
 
 bool ReadSceneText(std::string_view json, const std::string& folder, Scene& scene,
-                   std::string& error) {
+                   std::string& error, const SceneChecks& checks) {
   scene = Scene{};
   scene.folder = folder;
   try {
     nlohmann::json document = nlohmann::json::parse(json, nullptr, true, /*ignore_comments=*/true);
-    ReadRoot(JsonNode(document, ""), scene);
+    ReadRoot(JsonNode(document, ""), scene, checks);
     return true;
   } catch (const nlohmann::json::parse_error& e) {
     error = std::string("not valid JSON: ") + e.what();
@@ -529,10 +622,13 @@ bool ReadSceneText(std::string_view json, const std::string& folder, Scene& scen
   return false;
 }
 
-bool ReadSceneFile(const std::string& path, Scene& scene, std::string& error) {
+bool ReadSceneFile(const std::string& path, Scene& scene, std::string& error, const SceneChecks& checks) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     error = path + ": cannot be read";
+    std::error_code ignored;
+    const std::string absolute = std::filesystem::absolute(path, ignored).lexically_normal().string();
+    if (absolute != path) error += " (looked for " + absolute + ")";
     return false;
   }
   std::stringstream text;
@@ -546,7 +642,7 @@ bool ReadSceneFile(const std::string& path, Scene& scene, std::string& error) {
   if (size_t slash = path.find_last_of(separators); slash != std::string::npos) {
     folder = slash == 0 ? "/" : path.substr(0, slash);
   }
-  if (!ReadSceneText(text.str(), folder, scene, error)) {
+  if (!ReadSceneText(text.str(), folder, scene, error, checks)) {
     error = path + ": " + error;
     return false;
   }

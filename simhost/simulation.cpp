@@ -47,6 +47,7 @@ bool Simulation::Start(std::string& error) {
   ResetHost();
   HostState& host = HostNow();
   host.calls.SetEnabled(options_.recordCalls);
+  host.repeatScene = scene_.repeatScene;
   winsim::SetClock(kStartClock);
   winsim::ClearFaults();
   output_.SetBeforeItem([this] { Poll(); });
@@ -130,6 +131,23 @@ void Simulation::Run(const StepAction& step) {
           output_.Event("viewport " + std::to_string(v.x) + "," + std::to_string(v.y) + " " +
                         std::to_string(v.width) + "x" + std::to_string(v.height));
           device_.SetSceneViewport(v);
+        } else if constexpr (std::is_same_v<T, CameraStep>) {
+          output_.Event("camera");
+          scene_.camera = action.camera;
+        } else if constexpr (std::is_same_v<T, LightStep>) {
+          output_.Event("light");
+          scene_.light = action.light;
+        } else if constexpr (std::is_same_v<T, BoneStep>) {
+          output_.Event("bone " + std::to_string(action.model) + " " + action.name);
+          HostNow().SetBone(action);
+        } else if constexpr (std::is_same_v<T, MorphStep>) {
+          char value[32];
+          std::snprintf(value, sizeof value, "%g", double(action.value));
+          output_.Event("morph " + std::to_string(action.model) + " " + action.name + "=" + value);
+          HostNow().SetMorph(action);
+        } else if constexpr (std::is_same_v<T, AccessoryStep>) {
+          output_.Event("accessory " + std::to_string(action.id));
+          HostNow().SetAccessory(action);
         }
       },
       step);
@@ -207,7 +225,7 @@ std::string Simulation::WindowsPathOf(const std::string& file) const {
 
 void Simulation::Create(const SceneObject& scene) {
   if (!running_) return;
-  LoadObject(scene, WindowsPathOf(scene.file), device_, plugin_);
+  LoadObject(scene, WindowsPathOf(scene.file), device_, plugin_, output_);
 }
 
 void Simulation::Delete(int id) {
@@ -220,6 +238,7 @@ void Simulation::Delete(int id) {
 void Simulation::SetShown(int id, bool shown) {
   if (HostObject* object = HostNow().Find(id)) object->scene.shown = shown;
 }
+
 
 void Simulation::Cleanup() {
   running_ = false;

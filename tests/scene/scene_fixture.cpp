@@ -3,6 +3,7 @@
 
 #include <winsim/control.h>
 
+#include "simhost/scene_checks.h"
 #include "simhost/scene_reader.h"
 #include "support/live_objects.h"
 
@@ -23,7 +24,9 @@ simhost::Simulation& SceneTest::Start(const std::string& json, const std::string
   finished_ = false;
   simhost::Scene scene;
   std::string error;
-  EXPECT_TRUE(simhost::ReadSceneText(json, FENNIVAR_SOURCE_DIR "/tests/scene", scene, error)) << error;
+  EXPECT_TRUE(simhost::ReadSceneText(json, FENNIVAR_SOURCE_DIR "/tests/scene", scene, error,
+                                     simhost::SimulatedHostChecks()))
+      << error;
   simhost::SimulationOptions options;
   options.pluginPath = pluginPath;
   options.recordCalls = true;

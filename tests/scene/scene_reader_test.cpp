@@ -2,9 +2,11 @@
 // every mistake.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <variant>
 
+#include "simhost/scene_checks.h"
 #include "simhost/scene_reader.h"
 
 namespace simhost {
@@ -17,10 +19,11 @@ Scene Read(const std::string& json) {
   return scene;
 }
 
+// The simulated host's checks are on: a fault step must name a method winsim can fail.
 std::string ErrorOf(const std::string& json) {
   Scene scene;
   std::string error;
-  EXPECT_FALSE(ReadSceneText(json, "/scenes", scene, error)) << json;
+  EXPECT_FALSE(ReadSceneText(json, "/scenes", scene, error, SimulatedHostChecks())) << json;
   return error;
 }
 
@@ -188,7 +191,11 @@ TEST(SceneReaderTest, MistakesNameTheirPath) {
       {R"({"timeline": [{"delete": 4}]})", "timeline[0]: no object with id 4"},
       {R"({"models": [{"id": 1, "file": "a"}], "timeline": [{"createModel": {"id": 1, "file": "b"}}]})",
        "timeline[0]: id 1 is already alive"},
-      {R"({"timeline": [{"fault": "X", "hr": "E_WHATEVER"}]})", "timeline[0].hr: unknown HRESULT"},
+      {R"({"timeline": [{"fault": "D3DXCreateTexture", "hr": "E_WHATEVER"}]})", "timeline[0].hr: unknown HRESULT"},
+      // A misspelt method would never fire, and the scene would test nothing.
+      {R"({"timeline": [{"fault": "IDirect3DDevice9::CreateRendertarget"}]})",
+       "timeline[0].fault: unknown method \"IDirect3DDevice9::CreateRendertarget\""},
+      {R"({"timeline": [{"fault": "D3DXCreateEffectPol"}]})", "timeline[0].fault: unknown method"},
       {R"({"timeline": [{"touchFile": "a.fx"}]})", "timeline[0].touchFile: this action is not supported yet"},
       {R"({"timeline": [{"mappingDialog": {}}]})", "timeline[0].mappingDialog: this action is not supported yet"},
   };
@@ -198,11 +205,22 @@ TEST(SceneReaderTest, MistakesNameTheirPath) {
   }
 }
 
+// The reader knows no platform: without a host's checks any method name is taken.
+TEST(SceneReaderTest, FaultMethodsAreCheckedOnlyByTheHostsChecks) {
+  const std::string json = R"({"timeline": [{"fault": "IDirect3DDevice9::CreateRendertarget"}]})";
+  EXPECT_EQ(std::get<FaultStep>(Read(json).timeline[0].action).method, "IDirect3DDevice9::CreateRendertarget");
+  EXPECT_NE(ErrorOf(json).find("unknown method"), std::string::npos);
+}
+
 TEST(SceneReaderTest, FileErrorsStartWithThePath) {
   Scene scene;
   std::string error;
   EXPECT_FALSE(ReadSceneFile("/nonexistent/scene.json", scene, error));
   EXPECT_EQ(error, "/nonexistent/scene.json: cannot be read");
+  // A relative path also says where it was looked for.
+  EXPECT_FALSE(ReadSceneFile("no/such/scene.json", scene, error));
+  EXPECT_EQ(error, "no/such/scene.json: cannot be read (looked for " +
+                       (std::filesystem::current_path() / "no/such/scene.json").string() + ")");
 }
 
 TEST(SceneReaderTest, TheDemoSceneReads) {
