@@ -324,9 +324,15 @@ IDirect3DTexture9* CAnimePNG::CurrentTexture() {
 void CAnimePNG::Update(double time) {
   if (numFrames == 0) return;
   const AnimeTimeline::Position p = timeline.FindFrame(time, offset, speed);
-  if (p == timeline.None() || p == timeline.currentFrame) return;
+  if (p == timeline.None()) return;
+  // The same frame is drawn again only into a texture made anew by a device reset, so that a
+  // paused animation does not stay blank after one.
+  if (p == timeline.currentFrame && (preRendered || !dynamicTexture || dynamicDrawn)) return;
   // A frame that fails to render is not shown, but it is the current frame all the same.
-  if (!preRendered && dynamicTexture) ShowOnDemand(p->second);
+  if (!preRendered && dynamicTexture) {
+    ShowOnDemand(p->second);
+    dynamicDrawn = true;
+  }
   timeline.currentFrame = p;
 }
 
@@ -347,5 +353,6 @@ void CAnimePNG::OnDeviceLost() { dynamicTexture.Reset(); }
 
 HRESULT CAnimePNG::OnDeviceReset() {
   dynamicTexture.Reset();
+  dynamicDrawn = false;
   return CreateDynamicTexture();
 }

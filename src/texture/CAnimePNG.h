@@ -73,7 +73,9 @@ class CAnimePNG : public CAnimeTex {
   std::vector<ComPtr<IDirect3DTexture9>> frameTextures;
   ComPtr<IDirect3DTexture9> dynamicTexture;
   bool preRendered = false;
-  // On demand: the last frame composited onto the canvas, -1 before the first.
+  // On demand: the last frame composited onto the canvas, -1 before the first; whether the
+  // dynamic texture shows the current frame (false for a new one after a device reset).
   int64_t canvasFrame = -1;
+  bool dynamicDrawn = false;
   AnimeTimeline timeline;
 };

@@ -510,6 +510,10 @@ TEST_F(CAnimePngTest, DeviceLossAndResetOnDemand) {
   EXPECT_EQ(png.OnDeviceReset(), D3D_OK);
   ASSERT_NE(png.CurrentTexture(), nullptr);
   EXPECT_EQ(Pool(png.CurrentTexture()), D3DPOOL_DEFAULT);
+  // A paused animation shows its frame again in the new texture.
+  SetTexel(png.CurrentTexture(), 0, 0, 0x12345678);
+  png.Update(0.0);
+  EXPECT_EQ(Texel(png.CurrentTexture(), 0, 0), kRed);
   png.Update(0.15);
   EXPECT_EQ(Texel(png.CurrentTexture(), 0, 0), kGreen);
 
