@@ -154,7 +154,9 @@ int CheckOnce(const std::string& file, const CheckOptions& options, std::ostream
               WatchedFiles& watched) {
   const std::string path = AbsolutePath(file);
   watched.assign(1, {winsim::ToWindowsPath(path), 0});
-  if (!std::ifstream(path, std::ios::binary)) {
+  // A regular file only: a folder is no effect file, and opening a pipe would wait for a writer.
+  std::error_code notThere;
+  if (!std::filesystem::is_regular_file(path, notThere) || !std::ifstream(path, std::ios::binary)) {
     err << "fennivar-sim: cannot read " << file;
     if (path != file) err << " (looked for " << path << ")";
     err << "\n";

@@ -2,6 +2,7 @@
 // the text in check/NAME.txt, and the exit status is 1 exactly when the load showed an error box.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -152,6 +153,24 @@ TEST(CheckCommandUsage, PrintsEveryLineTheLogWindowShowsForAnEffectWithSeveralFa
                      "log \n"
                      "box none \"Fennivar\" 0x10 " + escaped + "\n");
   EXPECT_EQ(run.status, 1);
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
+}
+
+// A folder named like an effect, or a pipe, is no effect file: the checker says it cannot read it
+// (a folder was checked as nothing at all, and a pipe made it wait for a writer).
+TEST(CheckCommandUsage, AFolderOrAPipeIsNoEffectFile) {
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("fennivar-check-kinds-" + std::to_string(getpid()));
+  std::filesystem::create_directories(folder / "dir.fx");
+  ASSERT_EQ(mkfifo((folder / "pipe.fx").c_str(), 0600), 0);
+  for (const char* name : {"dir.fx", "pipe.fx"}) {
+    SCOPED_TRACE(name);
+    const CheckRun run = Check(std::string("--check ") + name, folder, true);
+    EXPECT_EQ(run.out, std::string("fennivar-sim: cannot read ") + name + " (looked for " + (folder / name).string() +
+                           ")\n");
+    EXPECT_EQ(run.status, 1);
+  }
   std::error_code ignored;
   std::filesystem::remove_all(folder, ignored);
 }
