@@ -233,6 +233,9 @@ class Effect final : public com::ComObject<ID3DXEffect>, private d3d9::EffectPas
   void PrepareBinding(PassRecord& pass);
   void PrepareStage(PassRecord& pass, bool vertex);
   void ResolveStates(const std::vector<std::pair<DWORD, model::SamplerState>>& states, std::vector<BoundSamplerState>& out);
+  // The texture and sampler_state of sampler parameter `name`, for stage `stage`.
+  void ResolveSampler(DWORD stage, const std::string& name, std::vector<std::pair<DWORD, const ParameterRecord*>>& textures,
+                      std::vector<BoundSamplerState>& states);
   // The pass's shaders, constants, samplers and textures on the device (or state manager).
   void BindPass(PassRecord& pass);
   void SetShaders(IUnknown* vertex, IUnknown* pixel);

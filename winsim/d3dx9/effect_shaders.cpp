@@ -137,16 +137,20 @@ void Effect::PrepareStage(PassRecord& pass, bool vertex) {
   for (const fx::lane::ConstantBinding& constant : program->constants)
     binding.constants.push_back({ByName(parameters_, constant.name), UINT(constant.first), UINT(constant.count)});
   for (std::size_t i = 0; i < program->samplers.size(); ++i) {
-    const std::string& name = program->samplers[i].name;
     const DWORD stage = vertex ? D3DVERTEXTEXTURESAMPLER0 + DWORD(i) : DWORD(i);
-    for (const model::Parameter& parameter : model_->parameters) {
-      if (parameter.name != name) continue;
-      binding.textures.emplace_back(stage, parameter.sampler.texture.empty() ? nullptr : ByName(parameters_, parameter.sampler.texture));
-      std::vector<std::pair<DWORD, model::SamplerState>> states;
-      for (const model::SamplerState& state : parameter.sampler.states) states.emplace_back(stage, state);
-      ResolveStates(states, binding.states);
-      break;
-    }
+    ResolveSampler(stage, program->samplers[i].name, binding.textures, binding.states);
+  }
+}
+
+void Effect::ResolveSampler(DWORD stage, const std::string& name, std::vector<std::pair<DWORD, const ParameterRecord*>>& textures,
+                            std::vector<BoundSamplerState>& states) {
+  for (const model::Parameter& parameter : model_->parameters) {
+    if (parameter.name != name) continue;
+    textures.emplace_back(stage, parameter.sampler.texture.empty() ? nullptr : ByName(parameters_, parameter.sampler.texture));
+    std::vector<std::pair<DWORD, model::SamplerState>> staged;
+    for (const model::SamplerState& state : parameter.sampler.states) staged.emplace_back(stage, state);
+    ResolveStates(staged, states);
+    return;
   }
 }
 
@@ -158,16 +162,7 @@ void Effect::PrepareBinding(PassRecord& pass) {
   ResolveStates(pass.source->samplerStates, pass.passStates);
   for (const auto& [stage, name] : pass.source->textures) pass.passTextures.emplace_back(stage, ByName(parameters_, name));
   // Sampler[n] = (s): the sampler's texture and states on stage n.
-  for (const auto& [stage, name] : pass.source->samplers) {
-    for (const model::Parameter& parameter : model_->parameters) {
-      if (parameter.name != name) continue;
-      pass.passTextures.emplace_back(stage, parameter.sampler.texture.empty() ? nullptr : ByName(parameters_, parameter.sampler.texture));
-      std::vector<std::pair<DWORD, model::SamplerState>> states;
-      for (const model::SamplerState& state : parameter.sampler.states) states.emplace_back(stage, state);
-      ResolveStates(states, pass.passStates);
-      break;
-    }
-  }
+  for (const auto& [stage, name] : pass.source->samplers) ResolveSampler(stage, name, pass.passTextures, pass.passStates);
 }
 
 void Effect::SetShaders(IUnknown* vertex, IUnknown* pixel) {

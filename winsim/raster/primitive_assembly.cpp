@@ -153,6 +153,10 @@ void PrimitiveAssembly::Line(std::uint32_t a, std::uint32_t b) {
     corners[i].position[0] += sides[i] * nx * w;
     corners[i].position[1] += sides[i] * ny * w;
   }
+  Quad(corners);
+}
+
+void PrimitiveAssembly::Quad(const ShadedVertex (&corners)[4]) {
   const std::uint32_t first = Add(corners[0]);
   Add(corners[1]);
   Add(corners[2]);
@@ -169,12 +173,7 @@ void PrimitiveAssembly::Point(std::uint32_t a) {
   ShadedVertex corners[4] = {v, v, v, v};
   const float sx[4] = {-1, 1, 1, -1}, sy[4] = {1, 1, -1, -1};
   for (int i = 0; i < 4; ++i) corners[i].position[0] += sx[i] * hx, corners[i].position[1] += sy[i] * hy;
-  const std::uint32_t first = Add(corners[0]);
-  Add(corners[1]);
-  Add(corners[2]);
-  Add(corners[3]);
-  Triangle(first, first + 1, first + 2, false);
-  Triangle(first, first + 2, first + 3, false);
+  Quad(corners);
 }
 
 }  // namespace winsim::raster

@@ -28,6 +28,8 @@ class PrimitiveAssembly {
   void Triangle(std::uint32_t a, std::uint32_t b, std::uint32_t c, bool cullable);
   void Line(std::uint32_t a, std::uint32_t b);
   void Point(std::uint32_t a);
+  // Two triangles of four new corners, never culled: the shape of a line or a point.
+  void Quad(const ShadedVertex (&corners)[4]);
   std::uint32_t Add(const ShadedVertex& vertex);
   std::uint32_t Lerp(std::uint32_t a, std::uint32_t b, float t);
 
