@@ -118,8 +118,10 @@ constexpr char kPassEffect[] =
     "  return float4(texel.rgb * light, texel.a);\n}\n"
     "technique T { pass P { VertexShader = compile vs_3_0 VS(); PixelShader = compile ps_3_0 PS(); } }\n";
 
+// Arg: rasterising threads (0: one per core). With one, CPU time is the whole cost.
 void BM_TexturedLitFullScreenPass(benchmark::State& state) {
   winsim::SetRendering(true);
+  winsim::SetRenderThreads(int(state.range(0)));
   IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
   D3DPRESENT_PARAMETERS pp{};
   pp.Windowed = TRUE;
@@ -171,8 +173,10 @@ void BM_TexturedLitFullScreenPass(benchmark::State& state) {
   device->Release();
   d3d->Release();
   winsim::SetRendering(false);
+  winsim::SetRenderThreads(0);
 }
-BENCHMARK(BM_TexturedLitFullScreenPass)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TexturedLitFullScreenPass)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TexturedLitFullScreenPass)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -138,7 +138,7 @@ void Effect::PrepareStage(PassRecord& pass, bool vertex) {
     binding.constants.push_back({ByName(parameters_, constant.name), UINT(constant.first), UINT(constant.count)});
   for (std::size_t i = 0; i < program->samplers.size(); ++i) {
     const DWORD stage = vertex ? D3DVERTEXTEXTURESAMPLER0 + DWORD(i) : DWORD(i);
-    ResolveSampler(stage, program->samplers[i].name, binding.textures, binding.states);
+    if (!program->samplers[i].name.empty()) ResolveSampler(stage, program->samplers[i].name, binding.textures, binding.states);
   }
 }
 
@@ -146,7 +146,8 @@ void Effect::ResolveSampler(DWORD stage, const std::string& name, std::vector<st
                             std::vector<BoundSamplerState>& states) {
   for (const model::Parameter& parameter : model_->parameters) {
     if (parameter.name != name) continue;
-    textures.emplace_back(stage, parameter.sampler.texture.empty() ? nullptr : ByName(parameters_, parameter.sampler.texture));
+    // Without a Texture state the sampler reads whatever the stage holds (the host's texture).
+    if (!parameter.sampler.texture.empty()) textures.emplace_back(stage, ByName(parameters_, parameter.sampler.texture));
     std::vector<std::pair<DWORD, model::SamplerState>> staged;
     for (const model::SamplerState& state : parameter.sampler.states) staged.emplace_back(stage, state);
     ResolveStates(staged, states);

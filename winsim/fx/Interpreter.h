@@ -24,6 +24,7 @@ struct ShaderGlobal {
   std::string name;
   Type type;
   unsigned storage = 0;
+  std::string registerBinding;  // ": register(s1)" gives "s1"; vertex and pixel shaders only, not stored
   std::vector<Token> initializer;  // the tokens after '=', ended by an End token; empty without one
   Location location;
 };

@@ -226,6 +226,7 @@ ShaderSource CollectShaderSource(const Effect& effect, const TokenList& tokens, 
     global.type = variable.type;
     global.storage = variable.storage;
     global.location = variable.location;
+    if (stageShader) global.registerBinding = variable.registerBinding;
     const std::size_t name = index.Find(variable.name, variable.location);
     // A sampler's initializer is its sampler_state block, which the effect reads, not the code.
     const bool sampler = variable.type.base >= BaseType::Sampler && variable.type.base <= BaseType::SamplerCube;

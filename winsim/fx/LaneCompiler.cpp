@@ -3,6 +3,7 @@
 // inlined at each call; branches and loops become mask instructions. Effect parameters become
 // constant registers in the D3D9 packing, samplers s# registers in the order of first use.
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 
@@ -245,13 +246,32 @@ class Compiler {
     }
   }
 
+  // The s# register a sampler's register(sN) names, or -1.
+  int ExplicitRegister(const ShaderGlobal& global) const {
+    const std::string& binding = global.registerBinding;
+    if (binding.size() < 2 || (binding[0] != 's' && binding[0] != 'S')) return -1;
+    char* end = nullptr;
+    const long index = std::strtol(binding.c_str() + 1, &end, 10);
+    return end && *end == '\0' && index >= 0 && index < limits_.samplers ? int(index) : -1;
+  }
+
+  // Samplers with register(sN) take it; the others the lowest s# no sampler of the file names.
   int SamplerOfGlobal(int global) {
     if (globalSamplers_[global] >= 0) return globalSamplers_[global];
-    const int index = int(out_->samplers.size());
+    const std::string& name = tree_.globals[global].name;
+    int index = ExplicitRegister(source_.globals[tree_.globals[global].source]);
+    if (index < 0) {
+      std::vector<bool> taken(std::size_t(limits_.samplers), false);
+      for (const ShaderGlobal& other : source_.globals)
+        if (int reserved = ExplicitRegister(other); reserved >= 0) taken[std::size_t(reserved)] = true;
+      for (std::size_t i = 0; i < out_->samplers.size(); ++i)
+        if (!out_->samplers[i].name.empty()) taken[i] = true;
+      index = int(std::find(taken.begin(), taken.end(), false) - taken.begin());
+    }
     if (index >= limits_.samplers)
-      Fail("'" + tree_.globals[global].name + "' does not fit: the shader reads more than " +
-           std::to_string(limits_.samplers) + " samplers");
-    out_->samplers.push_back(SamplerBinding{tree_.globals[global].name, Aggregate(tree_.globals[global].shape)->sampler});
+      Fail("'" + name + "' does not fit: the shader reads more than " + std::to_string(limits_.samplers) + " samplers");
+    if (out_->samplers.size() <= std::size_t(index)) out_->samplers.resize(std::size_t(index) + 1);
+    out_->samplers[std::size_t(index)] = SamplerBinding{name, Aggregate(tree_.globals[global].shape)->sampler};
     globalSamplers_[global] = index;
     return index;
   }

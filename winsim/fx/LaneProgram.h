@@ -85,7 +85,8 @@ struct ConstantBinding {
   int count = 0;
 };
 
-// A sampler the shader reads: its s# register in the order of first use.
+// A sampler the shader reads, at its s# register: the one its register(sN) names, or the lowest
+// free one in the order of first use. Registers no sampler takes have an empty name.
 struct SamplerBinding {
   std::string name;
   interp::SamplerDimension dimension = interp::SamplerDimension::Any;

@@ -79,6 +79,53 @@ void Texel(const Sampling& s, const TextureLevel& level, int x, int y, int z, fl
   FetchTexel(level, x, y, z, rgba);
 }
 
+// Wrap and clamp on an axis, for the common case of 32-bit texels.
+inline int FastAddress(int i, int size, bool wrap) {
+  if (i >= 0 && i < size) return i;
+  if (!wrap) return i < 0 ? 0 : size - 1;
+  const int m = i % size;
+  return m < 0 ? m + size : m;
+}
+
+inline void Argb(const TextureLevel& l, int x, int y, float weight, float sum[4]) {
+  const std::uint8_t* p = l.bytes + std::size_t(y) * l.rowPitch + std::size_t(x) * 4;
+  const float scale = weight * (1.0f / 255.0f);
+  sum[0] += float(p[2]) * scale;
+  sum[1] += float(p[1]) * scale;
+  sum[2] += float(p[0]) * scale;
+  sum[3] += l.format == D3DFMT_X8R8G8B8 ? weight : float(p[3]) * scale;
+}
+
+// 2D and cube reads of A8R8G8B8 and X8R8G8B8 with wrap or clamp addressing: most of what effects
+// read, without the general path's per-texel format and address switches.
+bool FastFilter(const Sampling& s, const TextureLevel& l, float u, float v, bool linear, float rgba[4]) {
+  const BoundTexture& t = *s.texture;
+  if (t.kind == BoundTexture::Kind::Volume || (l.format != D3DFMT_A8R8G8B8 && l.format != D3DFMT_X8R8G8B8)) return false;
+  const bool cube = t.kind == BoundTexture::Kind::Cube;
+  const DWORD modeU = cube ? DWORD(D3DTADDRESS_CLAMP) : t.address[0], modeV = cube ? DWORD(D3DTADDRESS_CLAMP) : t.address[1];
+  if ((modeU != D3DTADDRESS_WRAP && modeU != D3DTADDRESS_CLAMP) || (modeV != D3DTADDRESS_WRAP && modeV != D3DTADDRESS_CLAMP))
+    return false;
+  const bool wrapU = modeU == D3DTADDRESS_WRAP, wrapV = modeV == D3DTADDRESS_WRAP;
+  const float x = Finite(u * float(l.width)), y = Finite(v * float(l.height));
+  float sum[4] = {0, 0, 0, 0};
+  if (!linear) {
+    Argb(l, FastAddress(int(std::floor(x)), l.width, wrapU), FastAddress(int(std::floor(y)), l.height, wrapV), 1.0f, sum);
+  } else {
+    const float fx = x - 0.5f, fy = y - 0.5f;
+    const float flx = std::floor(fx), fly = std::floor(fy);
+    const int x0 = int(flx), y0 = int(fly);
+    const float ax = fx - flx, ay = fy - fly;
+    const int xa = FastAddress(x0, l.width, wrapU), xb = FastAddress(x0 + 1, l.width, wrapU);
+    const int ya = FastAddress(y0, l.height, wrapV), yb = FastAddress(y0 + 1, l.height, wrapV);
+    Argb(l, xa, ya, (1 - ax) * (1 - ay), sum);
+    Argb(l, xb, ya, ax * (1 - ay), sum);
+    Argb(l, xa, yb, (1 - ax) * ay, sum);
+    Argb(l, xb, yb, ax * ay, sum);
+  }
+  std::memcpy(rgba, sum, sizeof sum);
+  return true;
+}
+
 void Filter(const Sampling& s, int level, float u, float v, float w, bool linear, float rgba[4]) {
   const BoundTexture& t = *s.texture;
   const TextureLevel& l = t.levels[std::size_t(s.face * t.levelCount + level)];
@@ -87,6 +134,7 @@ void Filter(const Sampling& s, int level, float u, float v, float w, bool linear
     rgba[3] = 1.0f;
     return;
   }
+  if (FastFilter(s, l, u, v, linear, rgba)) return;
   const bool volume = t.kind == BoundTexture::Kind::Volume;
   const float x = Finite(u * float(l.width)), y = Finite(v * float(l.height)), z = volume ? Finite(w * float(l.depth)) : 0.0f;
   if (!linear) {
