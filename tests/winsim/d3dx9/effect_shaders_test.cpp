@@ -125,6 +125,28 @@ TEST_F(EffectShaders, BeginPassBindsShadersConstantsAndSamplers) {
   EXPECT_EQ(Sampler(5, D3DSAMP_ADDRESSV), DWORD(D3DTADDRESS_WRAP));
 }
 
+TEST_F(EffectShaders, SamplersTakeTheRegisterTheyNameAndTheOthersTheLowestFree) {
+  // Free is read first but s0 is Named's: Free takes s1.
+  ID3DXEffect* effect = Compile(
+      "texture Tex; sampler Named : register(s0) = sampler_state { Texture = <Tex>; };\n"
+      "texture Other; sampler Free = sampler_state { Texture = <Other>; AddressU = BORDER; };\n"
+      "float4 PS(float2 uv : TEXCOORD0) : COLOR { return tex2D(Free, uv) + tex2D(Named, uv); }\n"
+      "technique T { pass P { PixelShader = compile ps_3_0 PS(); } }\n");
+  ASSERT_NE(effect, nullptr);
+  effect->SetTexture("Tex", texture);
+  effect->SetTexture("Other", other);
+  UINT passes = 0;
+  ASSERT_EQ(effect->Begin(&passes, 0), D3D_OK);
+  ASSERT_EQ(effect->BeginPass(0), D3D_OK);
+  EXPECT_EQ(Bound(0), texture);
+  EXPECT_EQ(Bound(1), other);
+  EXPECT_EQ(Sampler(1, D3DSAMP_ADDRESSU), DWORD(D3DTADDRESS_BORDER));
+  EXPECT_EQ(Sampler(0, D3DSAMP_ADDRESSU), DWORD(D3DTADDRESS_WRAP));
+  effect->EndPass();
+  effect->End();
+  EXPECT_EQ(Bound(0), nullptr);
+}
+
 TEST_F(EffectShaders, WithoutSavingStateTheBindingsStay) {
   ID3DXEffect* effect = Compile(kEffect);
   effect->SetTexture("Other", other);

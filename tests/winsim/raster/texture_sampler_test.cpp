@@ -159,6 +159,24 @@ TEST_F(Sampling, ASamplerWithoutATextureReadsOpaqueBlack) {
   EXPECT_EQ(Sample(0.5f, 0.5f), (Rgba{0, 0, 0, 1}));
 }
 
+TEST_F(Sampling, ASamplerWithoutATextureStateReadsTheStageItsRegisterNames) {
+  // The host's texture, set on stage 1 before the pass: the effect names no texture for it.
+  MakeTexture(2, 1, [](UINT, UINT x, UINT y) { return kTexels[y * 2 + x]; });
+  ID3DXEffect* host = Effect(std::string(kPassThrough) +
+                             "float4 Coord; sampler Stage : register(s1);\n"
+                             "float4 PS() : COLOR { return tex2Dlod(Stage, Coord); }\n"
+                             "technique T { pass P { VertexShader = compile vs_3_0 VS(); PixelShader = compile ps_3_0 PS(); } }\n");
+  ASSERT_EQ(device->SetTexture(1, texture), D3D_OK);
+  for (const auto& [u, v, expected] : {std::tuple{0.75f, 0.25f, Rgba{0, 1, 0, 1}}, {0.25f, 0.75f, Rgba{0, 0, 1, 1}}}) {
+    const D3DXVECTOR4 coord(u, v, 0, 0);
+    host->SetVector("Coord", &coord);
+    Clear(0);
+    DrawWith(host, FullScreen());
+    EXPECT_EQ(At(Read(target), 5, 5), expected) << u << "," << v;
+  }
+  device->SetTexture(1, nullptr);
+}
+
 TEST_F(Sampling, CubeFacesAndVolumeSlices) {
   ID3DXEffect* cube = Effect(std::string(kPassThrough) +
                              "textureCUBE Cube; float3 Direction;\n"
