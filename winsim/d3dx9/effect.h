@@ -105,6 +105,9 @@ class Effect final : public com::ComObject<ID3DXEffect>, private d3d9::EffectPas
          DWORD flags);
   ~Effect() override;
 
+  // The file the effect was read from, as given ("memory" for text, empty for built effects).
+  const std::string& File() const { return model_->file; }
+
   // ---- ID3DXBaseEffect ----
   HRESULT STDMETHODCALLTYPE GetDesc(D3DXEFFECT_DESC* desc) override;
   HRESULT STDMETHODCALLTYPE GetParameterDesc(D3DXHANDLE parameter, D3DXPARAMETER_DESC* desc) override;

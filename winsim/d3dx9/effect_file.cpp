@@ -76,6 +76,7 @@ HRESULT CompileEffect(IDirect3DDevice9* device, const std::string& path, const s
         hr = E_FAIL;
       } else {
         // The function bodies stay with the effect: its passes' shaders compile from them.
+        built.effect.file = path;
         built.effect.source = std::make_shared<const model::EffectSource>(
             model::EffectSource{std::move(parsed.effect), std::move(parsed.tokens)});
         hr = CreateEffect(device, std::make_shared<const model::Effect>(std::move(built.effect)), pool, flags, effect);

@@ -118,6 +118,7 @@ struct EffectSource {
 
 struct Effect {
   std::string creator = "winsim effect framework";
+  std::string file;  // the file it was read from as given ("memory" for text); empty for built ones
   std::vector<Parameter> parameters;
   std::vector<Technique> techniques;
   std::vector<Function> functions;
