@@ -10,6 +10,7 @@
 #include "simhost/platform.h"
 
 #include "simhost/call_record.h"
+#include "simhost/mesh_shapes.h"
 #include "simhost/scene.h"
 
 namespace simhost {
@@ -23,8 +24,9 @@ struct HostObject {
   ID3DXBuffer* materials = nullptr;       // one D3DXMATERIAL per subset
   // Per subset, the material's texture and sphere map as the host loaded them (null for none).
   std::vector<IDirect3DTexture9*> textures, sphereMaps;
-  IDirect3DVertexBuffer9* vertices = nullptr;  // four vertices per subset
-  IDirect3DIndexBuffer9* indices = nullptr;    // six indices per subset
+  IDirect3DVertexBuffer9* vertices = nullptr;  // the object's mesh
+  IDirect3DIndexBuffer9* indices = nullptr;    // 16-bit, a triangle list
+  std::vector<SubsetRange> subsetRanges;       // what each subset's draw takes of the mesh
 
   HostObject() = default;
   HostObject(const HostObject&) = delete;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "simhost/frame_drawer.h"
+#include "simhost/frame_pictures.h"
 #include "simhost/host_device.h"
 #include "simhost/host_state.h"
 #include "simhost/host_window.h"
@@ -24,6 +25,7 @@ struct SimulationOptions {
   std::string pluginPath;    // libfennivar.so
   bool trace = false;        // print the device trace as "trace" lines
   bool recordCalls = false;  // keep HostNow().calls
+  PictureOptions pictures;   // --dump: the frames drawn as PNG files ("picture" lines)
 };
 
 // The clock (GetTickCount, timeGetTime) when a run starts, in milliseconds.
@@ -78,6 +80,7 @@ class Simulation {
 
  private:
   void PollTrace();
+  void WritePictures();
   std::string OwnerName(HWND owner) const;
   std::string WindowsPathOf(const std::string& file) const;
 
@@ -89,6 +92,7 @@ class Simulation {
   Plugin plugin_;
   LogView logView_;
   FrameDrawer drawer_;
+  FramePictures pictures_;
   bool started_ = false;
   bool initializeCalled_ = false;
   bool cleanedUp_ = false;
