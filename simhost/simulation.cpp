@@ -2,8 +2,10 @@
 // its hook library make them.
 #include "simhost/simulation.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 
 #include <winsim/control.h>
 
@@ -52,6 +54,9 @@ bool Simulation::Start(std::string& error) {
   output_.SetBeforeItem([this] { Poll(); });
 
   if (!windows_.Create(scene_.window, error)) return false;
+  hostWindows_ = winsim::LiveWindowCount();
+  dialogUser_ = std::make_unique<WinsimDialogUser>([this](const std::string& line) { output_.Event(line); });
+  dialog_ = std::make_unique<MappingDialogDriver>(*dialogUser_);
   host.mainWindow = windows_.Main();
   host.drawnWindow = windows_.Drawn();
   if (!device_.Create(scene_, windows_.Main(), error)) return false;
@@ -125,6 +130,14 @@ void Simulation::Run(const StepAction& step) {
         } else if constexpr (std::is_same_v<T, ShowStep>) {
           output_.Event((action.shown ? "show " : "hide ") + std::to_string(action.id));
           SetShown(action.id, action.shown);
+        } else if constexpr (std::is_same_v<T, TouchFileStep>) {
+          output_.Event("touch " + action.file);
+          TouchFile(action);
+        } else if constexpr (std::is_same_v<T, DeleteFileStep>) {
+          output_.Event("delete file " + action.file);
+          RemoveFile(action);
+        } else if constexpr (std::is_same_v<T, MappingDialogStep>) {
+          MappingDialog(action);
         } else if constexpr (std::is_same_v<T, ViewportStep>) {
           const Viewport& v = action.viewport;
           output_.Event("viewport " + std::to_string(v.x) + "," + std::to_string(v.y) + " " +
@@ -221,6 +234,130 @@ void Simulation::SetShown(int id, bool shown) {
   if (HostObject* object = HostNow().Find(id)) object->scene.shown = shown;
 }
 
+std::string Simulation::HostPathOf(const std::string& file) const {
+  return winsim::ToHostPath(WindowsPathOf(file));
+}
+
+void Simulation::TouchFile(const TouchFileStep& touch) {
+  namespace fs = std::filesystem;
+  const fs::path path = HostPathOf(touch.file);
+  std::error_code error;
+  const bool existed = fs::exists(path, error);
+  const fs::file_time_type before = existed ? fs::last_write_time(path, error) : fs::file_time_type::min();
+  if (touch.text || !existed) std::ofstream(path, std::ios::binary | std::ios::trunc) << touch.text.value_or("");
+  // A later time than the file had, however quickly the steps follow each other.
+  const fs::file_time_type now = fs::file_time_type::clock::now();
+  fs::last_write_time(path, std::max(now, before + std::chrono::seconds(1)), error);
+}
+
+void Simulation::RemoveFile(const DeleteFileStep& remove) {
+  std::error_code ignored;
+  std::filesystem::remove(HostPathOf(remove.file), ignored);
+}
+
+void Simulation::MappingDialog(const MappingDialogStep& step) {
+  if (!running_) return;
+  auto rowText = [](const DialogRow& row) {
+    if (row.object.empty()) return std::to_string(row.index);
+    return row.object + (row.subset >= 0 ? "#" + std::to_string(row.subset) : std::string());
+  };
+  auto rowRef = [](const DialogRow& row) { return RowRef{row.index, winsim::Utf8ToAnsi(row.object), row.subset}; };
+  std::string what;
+  bool done = true;
+  switch (step.action) {
+    case DialogAction::Open:
+      what = "open";
+      output_.Event("mappingDialog " + what);
+      Command(40005);
+      return;
+    case DialogAction::Show: {
+      for (const std::string& line : dialog_->Describe()) output_.Dialog(line);
+      return;
+    }
+    case DialogAction::Tab:
+      what = "tab " + step.tab;
+      output_.Event("mappingDialog " + what);
+      done = dialog_->SelectTab(winsim::Utf8ToAnsi(step.tab));
+      break;
+    case DialogAction::Select: {
+      what = step.add ? "select add" : "select";
+      std::vector<RowRef> rows;
+      for (const DialogRow& row : step.rows) {
+        what += " " + rowText(row);
+        rows.push_back(rowRef(row));
+      }
+      output_.Event("mappingDialog " + what);
+      done = dialog_->SelectRows(rows, step.add);
+      break;
+    }
+    case DialogAction::Click:
+      what = "click " + std::to_string(step.control);
+      output_.Event("mappingDialog " + what);
+      done = dialog_->ClickControl(step.control);
+      break;
+    case DialogAction::Menu:
+      what = "menu " + std::to_string(step.command);
+      output_.Event("mappingDialog " + what);
+      done = dialog_->ChooseMenu(UINT(step.command));
+      break;
+    case DialogAction::DoubleClick:
+      what = "double click " + rowText(step.rows[0]);
+      output_.Event("mappingDialog " + what);
+      done = dialog_->DoubleClickRow(rowRef(step.rows[0]));
+      break;
+    case DialogAction::RightClick:
+      what = "right click " + rowText(step.rows[0]);
+      output_.Event("mappingDialog " + what);
+      done = dialog_->RightClickRow(rowRef(step.rows[0]), UINT(step.command));
+      break;
+    case DialogAction::Key: {
+      char text[32];
+      std::snprintf(text, sizeof text, "key 0x%02X", step.key);
+      what = text;
+      output_.Event("mappingDialog " + what);
+      dialog_->PressKey(step.key);
+      break;
+    }
+    case DialogAction::Drop: {
+      what = "drop";
+      std::vector<std::string> paths;
+      for (const std::string& file : step.files) {
+        paths.push_back(WindowsPathOf(file));
+        what += " " + winsim::AnsiToUtf8(paths.back());
+      }
+      output_.Event("mappingDialog " + what);
+      done = dialog_->DropFiles(paths);
+      break;
+    }
+    case DialogAction::Answer: {
+      std::optional<std::string> path;
+      if (step.file) path = WindowsPathOf(*step.file);
+      what = "answer " + (path ? winsim::AnsiToUtf8(*path) : std::string("cancel")) + (step.replace ? "" : " keep");
+      output_.Event("mappingDialog " + what);
+      dialogUser_->AnswerNextFileDialog(path, step.replace);
+      return;
+    }
+    case DialogAction::Close:
+      what = "close " + step.closeBy;
+      output_.Event("mappingDialog " + what);
+      done = step.closeBy == "closeBox" ? dialog_->CloseBox()
+                                        : dialog_->ClickControl(step.closeBy == "cancel" ? IDCANCEL : IDOK);
+      break;
+  }
+  winsim::PumpMessages();
+  if (!done) output_.Event("mappingDialog " + what + ": not possible (no open dialog or no such tab, row or item)");
+}
+
+std::vector<std::string> Simulation::PlatformLeaks() const {
+  std::vector<std::string> leaks;
+  if (!started_) return leaks;
+  const size_t windows = winsim::LiveWindowCount();
+  if (windows > hostWindows_) leaks.push_back("windows: " + std::to_string(windows - hostWindows_) + " left open");
+  if (const size_t hooks = winsim::LiveHookCount()) leaks.push_back("hooks: " + std::to_string(hooks) + " set");
+  if (const size_t drops = winsim::LiveDropHandles()) leaks.push_back("drop handles: " + std::to_string(drops) + " not finished");
+  return leaks;
+}
+
 void Simulation::Cleanup() {
   running_ = false;
   if (!initializeCalled_ || cleanedUp_) return;
@@ -234,6 +371,10 @@ std::vector<std::string> Simulation::Finish() {
   if (finished_) return leaks;
   finished_ = true;
   Cleanup();
+  for (const std::string& left : PlatformLeaks()) {
+    output_.Leak(left);
+    leaks.push_back(left);
+  }
 
   // The host lets go of its objects, effect and device; whatever is left belongs to nobody.
   HostState& host = HostNow();
@@ -255,6 +396,8 @@ std::vector<std::string> Simulation::Finish() {
     unloaded_ = plugin_.Unload();
   }
   winsim::SetMessageBoxHandler(nullptr);
+  dialog_.reset();
+  dialogUser_.reset();
   winsim::SetTraceEnabled(false);
   winsim::TakeTrace();
   winsim::ClearFaults();
@@ -279,6 +422,7 @@ std::string Simulation::OwnerName(HWND owner) const {
   if (owner == windows_.Main()) return "main";
   if (owner && owner == windows_.Drawn()) return "drawn";
   if (owner == LogView::Window()) return "log";
+  if (dialog_ && owner == dialog_->Find()) return "mapping";
   char text[32];
   std::snprintf(text, sizeof text, "0x%llX", static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(owner)));
   return text;

@@ -24,12 +24,6 @@
 
 namespace {
 
-// "hide" for no effect, "none" for an effect without a file, else the effect's path.
-std::string EffectText(const EffectData* effect) {
-  if (!effect) return "hide";
-  return effect->path.empty() ? "none" : effect->path;
-}
-
 std::string NameOf(const ModelData& object) { return MakeObjectName(object.drawingOrder, object.kind); }
 
 // The offscreen targets the objects own, in the order the frame collects them.

@@ -19,11 +19,12 @@ void SceneTest::TearDown() {
 
 std::string SceneTest::PluginPath() { return FENNIVAR_BINARY_DIR "/bin/libfennivar.so"; }
 
-simhost::Simulation& SceneTest::Start(const std::string& json, const std::string& pluginPath) {
+simhost::Simulation& SceneTest::Start(const std::string& json, const std::string& pluginPath,
+                                      const std::string& folder) {
   finished_ = false;
   simhost::Scene scene;
   std::string error;
-  EXPECT_TRUE(simhost::ReadSceneText(json, FENNIVAR_SOURCE_DIR "/tests/scene", scene, error)) << error;
+  EXPECT_TRUE(simhost::ReadSceneText(json, folder, scene, error)) << error;
   simhost::SimulationOptions options;
   options.pluginPath = pluginPath;
   options.recordCalls = true;
