@@ -120,6 +120,10 @@ LRESULT CALLBACK TabControlWindowProc(HWND window, UINT message, WPARAM wParam, 
 // ---- message boxes (message_box.cpp) ----
 void ForgetMessageBoxes();
 
+// ---- files (files.cpp) ----
+int FileDescriptor(HANDLE handle);  // -1 for no open file
+DWORD LastErrorFromErrno(int error);
+
 // ---- mouse, menus' modal loops, file dialogs, drops ----
 void SetCursorPosition(POINT screen);
 void ForgetMenuLoops();
