@@ -8,11 +8,7 @@
 #include <string>
 #include <vector>
 
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <winsim/windows.h>
-#endif
+#include "simhost/platform.h"
 
 namespace simhost {
 

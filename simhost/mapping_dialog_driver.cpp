@@ -4,12 +4,6 @@
 
 #include <cstdlib>
 
-#ifdef _WIN32
-#include <commctrl.h>
-#else
-#include <winsim/commctrl.h>
-#endif
-
 namespace simhost {
 
 namespace {

@@ -10,6 +10,7 @@
 #include <winsim/control.h>
 
 #include "simhost/input_messages.h"
+#include "simhost/mapping_dialog_steps.h"
 #include "simhost/object_loader.h"
 
 namespace simhost {
@@ -257,95 +258,11 @@ void Simulation::RemoveFile(const DeleteFileStep& remove) {
 
 void Simulation::MappingDialog(const MappingDialogStep& step) {
   if (!running_) return;
-  auto rowText = [](const DialogRow& row) {
-    if (row.object.empty()) return std::to_string(row.index);
-    return row.object + (row.subset >= 0 ? "#" + std::to_string(row.subset) : std::string());
-  };
-  auto rowRef = [](const DialogRow& row) { return RowRef{row.index, winsim::Utf8ToAnsi(row.object), row.subset}; };
-  std::string what;
-  bool done = true;
-  switch (step.action) {
-    case DialogAction::Open:
-      what = "open";
-      output_.Event("mappingDialog " + what);
-      Command(40005);
-      return;
-    case DialogAction::Show: {
-      for (const std::string& line : dialog_->Describe()) output_.Dialog(line);
-      return;
-    }
-    case DialogAction::Tab:
-      what = "tab " + step.tab;
-      output_.Event("mappingDialog " + what);
-      done = dialog_->SelectTab(winsim::Utf8ToAnsi(step.tab));
-      break;
-    case DialogAction::Select: {
-      what = step.add ? "select add" : "select";
-      std::vector<RowRef> rows;
-      for (const DialogRow& row : step.rows) {
-        what += " " + rowText(row);
-        rows.push_back(rowRef(row));
-      }
-      output_.Event("mappingDialog " + what);
-      done = dialog_->SelectRows(rows, step.add);
-      break;
-    }
-    case DialogAction::Click:
-      what = "click " + std::to_string(step.control);
-      output_.Event("mappingDialog " + what);
-      done = dialog_->ClickControl(step.control);
-      break;
-    case DialogAction::Menu:
-      what = "menu " + std::to_string(step.command);
-      output_.Event("mappingDialog " + what);
-      done = dialog_->ChooseMenu(UINT(step.command));
-      break;
-    case DialogAction::DoubleClick:
-      what = "double click " + rowText(step.rows[0]);
-      output_.Event("mappingDialog " + what);
-      done = dialog_->DoubleClickRow(rowRef(step.rows[0]));
-      break;
-    case DialogAction::RightClick:
-      what = "right click " + rowText(step.rows[0]);
-      output_.Event("mappingDialog " + what);
-      done = dialog_->RightClickRow(rowRef(step.rows[0]), UINT(step.command));
-      break;
-    case DialogAction::Key: {
-      char text[32];
-      std::snprintf(text, sizeof text, "key 0x%02X", step.key);
-      what = text;
-      output_.Event("mappingDialog " + what);
-      dialog_->PressKey(step.key);
-      break;
-    }
-    case DialogAction::Drop: {
-      what = "drop";
-      std::vector<std::string> paths;
-      for (const std::string& file : step.files) {
-        paths.push_back(WindowsPathOf(file));
-        what += " " + winsim::AnsiToUtf8(paths.back());
-      }
-      output_.Event("mappingDialog " + what);
-      done = dialog_->DropFiles(paths);
-      break;
-    }
-    case DialogAction::Answer: {
-      std::optional<std::string> path;
-      if (step.file) path = WindowsPathOf(*step.file);
-      what = "answer " + (path ? winsim::AnsiToUtf8(*path) : std::string("cancel")) + (step.replace ? "" : " keep");
-      output_.Event("mappingDialog " + what);
-      dialogUser_->AnswerNextFileDialog(path, step.replace);
-      return;
-    }
-    case DialogAction::Close:
-      what = "close " + step.closeBy;
-      output_.Event("mappingDialog " + what);
-      done = step.closeBy == "closeBox" ? dialog_->CloseBox()
-                                        : dialog_->ClickControl(step.closeBy == "cancel" ? IDCANCEL : IDOK);
-      break;
-  }
-  winsim::PumpMessages();
-  if (!done) output_.Event("mappingDialog " + what + ": not possible (no open dialog or no such tab, row or item)");
+  DialogStepHost host;
+  host.windowsPath = [this](const std::string& file) { return WindowsPathOf(file); };
+  host.command = [this](int command) { Command(command); };
+  host.pumpMessages = [] { winsim::PumpMessages(); };
+  PlayMappingDialogStep(step, *dialog_, *dialogUser_, output_, host);
 }
 
 std::vector<std::string> Simulation::PlatformLeaks() const {
