@@ -10,7 +10,12 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using ::testing::AllOf;
+using ::testing::Contains;
+using ::testing::EndsWith;
 using ::testing::IsEmpty;
+
+std::string U8(const char8_t* text) { return reinterpret_cast<const char*>(text); }
 
 class MappingDialogFilesTest : public MappingDialogSceneTest {
  protected:
@@ -76,6 +81,66 @@ TEST_F(MappingDialogFilesTest, PreAndPostProcessingEffectsAreRefusedWithABoxOwne
   Frame();
   EXPECT_EQ(Rows()[3], "row 3* Girl.pmd | (none) | -");
   EXPECT_THAT(Line("buttons"), HasSubstr("Apply(disabled)"));
+  FinishWithoutLeaks();
+}
+
+TEST_F(MappingDialogFilesTest, AJapaneseDialogAsksAndRefusesInJapanese) {
+  Write("Pre.fx", "float Script : STANDARDSGLOBAL < string ScriptOutput = \"color\"; string ScriptClass = \"scene\";"
+                  " string ScriptOrder = \"preprocess\"; > = 0.8;\n"
+                  "float4 VS(float4 p : POSITION) : POSITION { return p; }\n"
+                  "float4 PS() : COLOR { return 1; }\n"
+                  "technique Pre < string Script = \"Pass=P;\"; > {\n"
+                  "  pass P { VertexShader = compile vs_2_0 VS(); PixelShader = compile ps_2_0 PS(); }\n}\n");
+  Write("notes.txt", "");
+  StartScene("japanese");
+  Step(R"({"mappingDialog": "open"})");
+  Step(R"({"mappingDialog": "select", "rows": ["Girl.pmd"]})");
+  NewEvents();
+  struct Refusal {
+    std::string step;    // what the user does
+    std::string dialog;  // the start of the file dialog's event, or nothing
+    std::string box;     // the box's text
+  };
+  const Refusal refusals[] = {
+      {R"({"mappingDialog": "answer", "file": "Glow.fx"}, {"mappingDialog": "click", "control": "setEffect"})",
+       U8(u8"open dialog filter=\"fxファイル(*.fx)|*.fx|全てのファイル(*.*)|*.*\""),
+       U8(u8"ポストエフェクトは指定できません: ") + Shown("Glow.fx")},
+      {R"({"mappingDialog": "drop", "files": ["Pre.fx"]})", "", U8(u8"プリエフェクトは指定できません: ") + Shown("Pre.fx")},
+      {R"({"mappingDialog": "drop", "files": ["Toon.fx", "Plain.fx"]})", "", U8(u8"2つ以上のファイルは指定できません。")},
+      {R"({"mappingDialog": "drop", "files": ["notes.txt"]})", "",
+       U8(u8".fxファイルまたは.fvmファイルを指定してください。")},
+  };
+  for (const Refusal& refusal : refusals) {
+    SCOPED_TRACE(refusal.step);
+    simhost::Scene scene;
+    std::string error;
+    ASSERT_TRUE(simhost::ReadSceneText("{\"timeline\": [" + refusal.step + "]}", Folder(), scene, error)) << error;
+    for (const simhost::TimelineStep& step : scene.timeline) sim->Run(step.action);
+    if (!refusal.dialog.empty()) {
+      EXPECT_THAT(NewEvents(), Contains(::testing::StartsWith(refusal.dialog)));
+    }
+    EXPECT_THAT(NewBoxes(), ElementsAre("mapping \"Fennivar\" 0x10 " + refusal.box));
+  }
+  // The mapping files' dialogs: open must find the file; save adds ".fvm", asks before
+  // replacing a file and leaves the current directory alone.
+  NewEvents();
+  Step(R"({"mappingDialog": "menu", "item": "open"})");
+  Step(R"({"mappingDialog": "menu", "item": "save"})");
+  const std::vector<std::string> events = NewEvents();
+  const std::string fvmFilter = U8(u8"filter=\"fvmファイル(*.fvm)|*.fvm|全てのファイル(*.*)|*.*\"");
+  EXPECT_THAT(events, Contains(AllOf(::testing::StartsWith("open dialog " + fvmFilter),
+                                     HasSubstr(" file=\"\" flags=0x1004 -> cancel"))));
+  EXPECT_THAT(events, Contains(AllOf(::testing::StartsWith("save dialog " + fvmFilter),
+                                     EndsWith("flags=0x80A ext=fvm -> cancel"))));
+  // Nothing was assigned; the Close item keeps what was.
+  Frame();
+  EXPECT_EQ(Rows()[3], "row 3* Girl.pmd | (none) | -");
+  Step(R"({"mappingDialog": "click", "control": "hide"})");
+  Step(R"({"mappingDialog": "menu", "item": "close"})");
+  EXPECT_THAT(Show(), ElementsAre("closed"));
+  Frame();
+  Step(R"({"mappingDialog": "open"})");
+  EXPECT_EQ(Rows()[3], "row 3 Girl.pmd | (hide) | -");
   FinishWithoutLeaks();
 }
 
