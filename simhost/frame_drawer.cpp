@@ -95,6 +95,7 @@ void FrameDrawer::DrawScreen(IDirect3DVertexBuffer9* vertices, D3DPRIMITIVETYPE 
 }
 
 void FrameDrawer::DrawSubset(HostObject& object, int subset, DrawType type) {
+  if (static_cast<size_t>(subset) >= object.subsetRanges.size()) return;  // no mesh was made
   IDirect3DDevice9* device = device_.Get();
   const Subset& settings = object.scene.subsets[subset];
   ID3DXEffect* effect = device_.Effect();
@@ -126,8 +127,9 @@ void FrameDrawer::DrawSubset(HostObject& object, int subset, DrawType type) {
     effect->Begin(&passes, 0);
     effect->BeginPass(0);
   }
-  const UINT first = static_cast<UINT>(subset);
-  plugin_.OnDrawIndexedPrimitive(device, D3DPT_TRIANGLELIST, 0, first * 4, 4, first * 6, 2);
+  const SubsetRange& range = object.subsetRanges[static_cast<size_t>(subset)];
+  plugin_.OnDrawIndexedPrimitive(device, D3DPT_TRIANGLELIST, 0, range.firstVertex, range.vertexCount,
+                                 range.firstIndex, range.triangles);
   if (host_.draw.effectUsed) {
     effect->EndPass();
     effect->End();

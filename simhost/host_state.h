@@ -10,6 +10,7 @@
 #include "simhost/platform.h"
 
 #include "simhost/call_record.h"
+#include "simhost/mesh_shapes.h"
 #include "simhost/scene.h"
 
 namespace simhost {
@@ -21,8 +22,9 @@ struct HostObject {
   std::vector<std::string> boneNames, morphNames;
   std::vector<std::string> textureNames;  // the materials buffer points into these
   ID3DXBuffer* materials = nullptr;       // one D3DXMATERIAL per subset
-  IDirect3DVertexBuffer9* vertices = nullptr;  // four vertices per subset
-  IDirect3DIndexBuffer9* indices = nullptr;    // six indices per subset
+  IDirect3DVertexBuffer9* vertices = nullptr;  // the object's mesh
+  IDirect3DIndexBuffer9* indices = nullptr;    // 16-bit, a triangle list
+  std::vector<SubsetRange> subsetRanges;       // what each subset's draw takes of the mesh
 
   HostObject() = default;
   HostObject(const HostObject&) = delete;

@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "simhost/bindings_report.h"
 #include "simhost/check_command.h"
 #include "simhost/output.h"
+#include "simhost/preview_command.h"
 #include "simhost/scene_reader.h"
 #include "simhost/simulation.h"
 
@@ -25,18 +27,25 @@ constexpr int kBadInput = 2;    // usage or a malformed scene
 constexpr int kNoHost = 3;      // the plug-in, the windows or the device could not be set up
 
 void Usage(std::ostream& out) {
-  out << "usage: fennivar-sim [--trace] [--parameter NAME]... [--plugin PATH] [--bindings] SCENE.json\n"
+  out << "usage: fennivar-sim [--trace] [--parameter NAME]... [--plugin PATH] [--bindings]\n"
+         "                   [--dump DIR [--dump-frames LIST]] SCENE.json\n"
          "       fennivar-sim --check FILE.fx [--describe] [--bindings] [--watch]\n"
+         "       fennivar-sim --preview FILE.fx [--out PNG] [--size WxH] [--plugin PATH]\n"
          "  --trace        print the device trace (\"trace\" lines)\n"
          "  --parameter NAME  also trace the effect parameter NAME: its writes and its value after each\n"
          "                 draw through its effect (implies --trace; may be repeated)\n"
          "  --plugin PATH  the plug-in to load (default: libfennivar.so beside fennivar-sim)\n"
-         "  --dump DIR     write render targets and textures as PNG files: not implemented yet\n"
+         "  --dump DIR     draw the frames and write each one's back buffer as DIR/frame-NNNN.png and\n"
+         "                 the render targets effects hold as DIR/frame-NNNN-EFFECT-PARAMETER.png\n"
+         "                 (\"picture\" lines give the paths)\n"
+         "  --dump-frames LIST  only these frames, e.g. 1,3,5-8\n"
          "  --bindings     after the run, print what feeds each parameter of every effect it loaded\n"
          "  --check FILE   load one effect file as the plug-in does and print its log lines and error\n"
          "                 box (exit status 1 when it fails); --describe also prints its parameters\n"
          "                 and techniques, --bindings what feeds each parameter; --watch checks\n"
          "                 again whenever the file or a file it includes changes, until interrupted\n"
+         "  --preview FILE draw the effect on a lit sphere and a floor and write the picture (default\n"
+         "                 FILE's name with .png; --size default 320x240)\n"
          "exit status: 0 done, 1 live Direct3D objects after Cleanup, 2 usage or malformed\n"
          "scene, 3 the host could not start (plug-in, windows or device)\n";
 }
@@ -53,6 +62,8 @@ std::string DefaultPluginPath() {
 
 int main(int argc, char** argv) {
   if (simhost::IsCheckCommand(argc, argv)) return simhost::RunCheckCommand(argc, argv, std::cout, std::cerr);
+  if (simhost::IsPreviewCommand(argc, argv))
+    return simhost::RunPreviewCommand(argc, argv, DefaultPluginPath(), std::cout, std::cerr);
   simhost::SimulationOptions options;
   options.pluginPath = DefaultPluginPath();
   std::string scenePath;
@@ -69,9 +80,14 @@ int main(int argc, char** argv) {
       options.pluginPath = argv[++i];
     } else if (arg == "--bindings") {
       bindings = true;
-    } else if (arg == "--dump") {
-      std::cerr << "fennivar-sim: --dump is not implemented yet\n";
-      return kBadInput;
+    } else if (arg == "--dump" && i + 1 < argc) {
+      options.pictures.directory = argv[++i];
+    } else if (arg == "--dump-frames" && i + 1 < argc) {
+      std::string error;
+      if (!simhost::ParseFrameList(argv[++i], options.pictures.frames, error)) {
+        std::cerr << "fennivar-sim: " << error << "\n";
+        return kBadInput;
+      }
     } else if (arg == "--help" || arg == "-h") {
       Usage(std::cout);
       return kOk;
@@ -94,6 +110,15 @@ int main(int argc, char** argv) {
     return kBadInput;
   }
 
+  if (!options.pictures.directory.empty()) {
+    std::error_code failed;
+    std::filesystem::create_directories(options.pictures.directory, failed);
+    if (failed) {
+      std::cerr << "fennivar-sim: cannot make the folder " << options.pictures.directory << ": " << failed.message() << "\n";
+      return kBadInput;
+    }
+    winsim::SetRendering(true);
+  }
   winsim::SetTracedParameters(parameters);
   simhost::Output output(&std::cout);
   simhost::Simulation simulation(std::move(scene), output, options);

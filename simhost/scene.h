@@ -51,6 +51,16 @@ struct Morph {
 
 enum class ObjectKind { Accessory = 0, Model = 1 };  // the kind argument of OnCreateModel
 
+// A built-in shape for an object's mesh; None keeps the placeholder (a quad per subset).
+enum class ShapeKind { None, Sphere, Torus, Box, Plane };
+struct Shape {
+  ShapeKind kind = ShapeKind::None;
+  float radius = 1;            // sphere; torus: from the centre to the middle of the tube
+  float tube = 0.25f;          // torus: the tube's radius
+  Vec3 size{1, 1, 1};          // box; plane: x and z
+  Vec3 position{0, 0, 0};      // the shape's centre in the object's space
+};
+
 struct SceneObject {
   ObjectKind kind = ObjectKind::Model;
   int id = 0;
@@ -58,6 +68,7 @@ struct SceneObject {
   int order = 0;
   bool shown = true;
   std::vector<Subset> subsets;
+  Shape shape;                // the mesh the host draws
   std::vector<Bone> bones;    // models
   std::vector<Morph> morphs;  // models
   Matrix world = kIdentity;   // accessories: ExpGetAcsWorldMat and the world transform of draws

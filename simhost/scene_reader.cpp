@@ -2,6 +2,7 @@
 // scene leaves out and a path-naming message for everything it gets wrong.
 #include "simhost/scene_reader.h"
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -258,11 +259,42 @@ std::vector<Subset> ReadSubsets(const JsonNode& object) {
   return subsets;
 }
 
+// "mesh": a built-in shape and its sizes, e.g. { "shape": "sphere", "radius": 4 }.
+Shape ReadShape(const JsonNode& node) {
+  Shape shape;
+  shape.kind = static_cast<ShapeKind>(Lookup(node["shape"], "shape",
+                                             {{"sphere", int(ShapeKind::Sphere)}, {"torus", int(ShapeKind::Torus)},
+                                              {"box", int(ShapeKind::Box)}, {"plane", int(ShapeKind::Plane)}}));
+  switch (shape.kind) {
+    case ShapeKind::Sphere: node.ExpectObject({"shape", "radius", "position"}); break;
+    case ShapeKind::Torus: node.ExpectObject({"shape", "radius", "tube", "position"}); break;
+    default: node.ExpectObject({"shape", "size", "position"}); break;
+  }
+  auto positive = [&](std::string_view key, float fallback) {
+    const float value = node.Float(key, fallback);
+    if (!(value > 0) || !std::isfinite(value)) node[key].Fail("expected a size greater than 0");
+    return value;
+  };
+  shape.radius = positive("radius", shape.radius);
+  shape.tube = positive("tube", shape.tube);
+  if (node.Has("size")) {
+    // A box's [x, y, z]; a plane's [x, z].
+    const size_t count = shape.kind == ShapeKind::Plane ? 2 : 3;
+    float size[3] = {1, 1, 1};
+    node["size"].Floats(size, count);
+    for (size_t i = 0; i < count; ++i)
+      if (!(size[i] > 0) || !std::isfinite(size[i])) node["size"].Fail("expected sizes greater than 0");
+    shape.size = count == 2 ? Vec3{size[0], 0, size[1]} : Vec3{size[0], size[1], size[2]};
+  }
+  if (node.Has("position")) shape.position = ReadVec3(node["position"]);
+  return shape;
+}
+
 SceneObject ReadObject(const JsonNode& node, ObjectKind kind, int defaultOrder) {
   if (kind == ObjectKind::Model) {
-    node.ExpectObject({"id", "file", "order", "shown", "subsets", "bones", "morphs"});
+    node.ExpectObject({"id", "file", "order", "shown", "subsets", "mesh", "bones", "morphs"});
   } else {
-    node.ExpectObject({"id", "file", "order", "shown", "subsets", "world",
+    node.ExpectObject({"id", "file", "order", "shown", "subsets", "mesh", "world",
                        "x", "y", "z", "rx", "ry", "rz", "si", "tr"});
   }
   SceneObject o;
@@ -273,6 +305,7 @@ SceneObject ReadObject(const JsonNode& node, ObjectKind kind, int defaultOrder) 
   o.order = node.Int("order", defaultOrder);
   o.shown = node.Bool("shown", o.shown);
   o.subsets = ReadSubsets(node);
+  if (node.Has("mesh")) o.shape = ReadShape(node["mesh"]);
   if (kind == ObjectKind::Model) {
     if (node.Has("bones")) {
       JsonNode bones = node["bones"];

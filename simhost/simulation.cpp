@@ -39,7 +39,10 @@ Simulation::Simulation(Scene scene, Output& output, SimulationOptions options)
       output_(output),
       options_(std::move(options)),
       logView_(output),
-      drawer_(scene_, HostNow(), device_, plugin_) {}
+      drawer_(scene_, HostNow(), device_, plugin_),
+      pictures_(options_.pictures) {
+  if (!options_.pictures.directory.empty()) drawer_.SetBeforePresent([this] { WritePictures(); });
+}
 
 Simulation::~Simulation() {
   if (started_ && !finished_) Finish();
@@ -175,6 +178,15 @@ void Simulation::Frame(uint32_t clockStepMs) {
   Poll();
   summary.draws = drawCount_ - drawsBefore;
   output_.Frame(summary);
+}
+
+void Simulation::WritePictures() {
+  // Draws that were skipped say why, so that an effect author sees it beside the picture.
+  for (const std::string& message : winsim::TakeRenderMessages()) output_.Line("render", message);
+  if (!pictures_.Wanted(frameNumber_)) return;
+  std::vector<std::string> errors;
+  for (const std::string& path : pictures_.Write(device_.Get(), frameNumber_, errors)) output_.Line("picture", path);
+  for (const std::string& error : errors) output_.Event(error);
 }
 
 void Simulation::Command(int command) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "simhost/frame_drawer.h"
+#include "simhost/frame_pictures.h"
 #include "simhost/host_device.h"
 #include "simhost/host_state.h"
 #include "simhost/host_window.h"
@@ -26,6 +27,7 @@ struct SimulationOptions {
   std::string pluginPath;    // libfennivar.so
   bool trace = false;        // print the device trace as "trace" lines
   bool recordCalls = false;  // keep HostNow().calls
+  PictureOptions pictures;   // --dump: the frames drawn as PNG files ("picture" lines)
 };
 
 // The clock (GetTickCount, timeGetTime) when a run starts, in milliseconds.
@@ -84,6 +86,7 @@ class Simulation {
 
  private:
   void PollTrace();
+  void WritePictures();
   std::string OwnerName(HWND owner) const;
   std::string WindowsPathOf(const std::string& file) const;
   std::string HostPathOf(const std::string& file) const;
@@ -102,6 +105,7 @@ class Simulation {
   std::unique_ptr<WinsimDialogUser> dialogUser_;
   std::unique_ptr<MappingDialogDriver> dialog_;
   size_t hostWindows_ = 0;  // the windows of the host itself
+  FramePictures pictures_;
   bool started_ = false;
   bool initializeCalled_ = false;
   bool cleanedUp_ = false;

@@ -102,6 +102,25 @@ TEST(SceneReaderTest, ReadsObjectsInModelThenAccessoryOrder) {
   EXPECT_EQ(stage.si, 1);
 }
 
+TEST(SceneReaderTest, ReadsMeshShapes) {
+  Scene scene = Read(R"({
+    "models": [{"id": 1, "file": "a.pmd", "mesh": {"shape": "torus", "radius": 3, "tube": 0.5, "position": [1, 2, 3]}}],
+    "accessories": [{"id": 2, "file": "b.x", "mesh": {"shape": "plane", "size": [20, 10]}},
+                    {"id": 3, "file": "c.x", "mesh": {"shape": "box", "size": [1, 2, 3]}},
+                    {"id": 4, "file": "d.x"}]
+  })");
+  ASSERT_EQ(scene.objects.size(), 4u);
+  const Shape& torus = scene.objects[0].shape;
+  EXPECT_EQ(torus.kind, ShapeKind::Torus);
+  EXPECT_EQ(torus.radius, 3);
+  EXPECT_EQ(torus.tube, 0.5f);
+  EXPECT_EQ(torus.position, (Vec3{1, 2, 3}));
+  EXPECT_EQ(scene.objects[1].shape.kind, ShapeKind::Plane);
+  EXPECT_EQ(scene.objects[1].shape.size, (Vec3{20, 0, 10}));
+  EXPECT_EQ(scene.objects[2].shape.size, (Vec3{1, 2, 3}));
+  EXPECT_EQ(scene.objects[3].shape.kind, ShapeKind::None);
+}
+
 TEST(SceneReaderTest, ReadsTimelineSteps) {
   Scene scene = Read(R"({
     "window": {"drawnWindow": true},
@@ -178,6 +197,17 @@ TEST(SceneReaderTest, MistakesNameTheirPath) {
        "accessories[0].id: id 1 is already used by models[0].id"},
       {R"({"accessories": [{"id": 1, "file": "b", "world": [1, 2]}]})",
        "accessories[0].world: expected an array of 16 numbers"},
+      {R"({"models": [{"id": 1, "file": "a", "mesh": {"shape": "cone"}}]})",
+       "models[0].mesh.shape: unknown shape \"cone\" (expected one of sphere, torus, box, plane)"},
+      {R"({"models": [{"id": 1, "file": "a", "mesh": {"shape": "sphere", "radius": 0}}]})",
+       "models[0].mesh.radius: expected a size greater than 0"},
+      {R"({"models": [{"id": 1, "file": "a", "mesh": {"shape": "box", "size": [1, -1, 1]}}]})",
+       "models[0].mesh.size: expected sizes greater than 0"},
+      {R"({"models": [{"id": 1, "file": "a", "mesh": {"shape": "plane", "size": [1, 1, 1]}}]})",
+       "models[0].mesh.size: expected an array of 2 numbers"},
+      {R"({"accessories": [{"id": 1, "file": "a", "mesh": {"shape": "sphere", "size": [1, 1, 1]}}]})",
+       "accessories[0].mesh.size: unknown key"},
+      {R"({"models": [{"id": 1, "file": "a", "mesh": {"radius": 2}}]})", "models[0].mesh.shape: missing"},
       {R"({"timeline": [{}]})", "timeline[0]: a step needs one action key"},
       {R"({"timeline": [{"frames": 1, "command": 1}]})", "timeline[0]: two actions in one step"},
       {R"({"timeline": [{"frames": 1, "clockStep": 5}]})", "timeline[0].clockStep: unknown key"},

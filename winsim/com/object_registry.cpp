@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "com/com_object.h"
+#include "com/live_objects.h"
 #include "winsim/control.h"
 
 namespace winsim::com {
@@ -81,6 +82,12 @@ std::string ObjectBase::Describe() const {
 }
 
 void DeleteObject(ObjectBase* object) { delete object; }
+
+void ForEachLiveObject(const std::function<void(ObjectBase*)>& visit) {
+  Registry& registry = TheRegistry();
+  std::lock_guard lock(registry.mutex);
+  for (const auto& [serial, object] : registry.objects) visit(const_cast<ObjectBase*>(object));
+}
 
 }  // namespace winsim::com
 

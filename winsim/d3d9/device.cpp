@@ -11,6 +11,7 @@
 #include "d3d9/surface.h"
 #include "d3d9/trace.h"
 #include "d3d9/vertex_declaration.h"
+#include "raster/renderer.h"
 
 namespace winsim::d3d9 {
 

@@ -134,6 +134,10 @@ class Volume final : public com::ComObject<IDirect3DVolume9>, public DeviceChild
   HRESULT STDMETHODCALLTYPE UnlockBox() override;
 
   bool lockable = true;
+  const D3DVOLUME_DESC& Desc() const { return desc_; }
+  const uint8_t* Bytes() const { return bytes_.data(); }
+  UINT RowBytes() const { return rowPitch_; }
+  UINT SliceBytes() const { return slicePitch_; }
 
  protected:
   const char* InterfaceName() const override { return "IDirect3DVolume9"; }
@@ -158,6 +162,8 @@ class VolumeTexture final : public BaseTexture<IDirect3DVolumeTexture9> {
   HRESULT STDMETHODCALLTYPE LockBox(UINT level, D3DLOCKED_BOX* locked, const D3DBOX* box, DWORD flags) override;
   HRESULT STDMETHODCALLTYPE UnlockBox(UINT level) override;
   HRESULT STDMETHODCALLTYPE AddDirtyBox(const D3DBOX* box) override;
+
+  Volume* Level(UINT level) { return level < levels_.size() ? levels_[level].get() : nullptr; }
 
  protected:
   const char* InterfaceName() const override { return "IDirect3DVolumeTexture9"; }

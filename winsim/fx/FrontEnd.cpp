@@ -22,6 +22,7 @@ ParseResult ParseEffectText(const std::string& path, const std::string& text,
     parser.Run();
     result.effect = std::move(parser.effect());
     result.errors = std::move(parser.errors());
+    result.tokens = std::move(preprocessed.tokens);
   } catch (const std::exception& e) {
     result.errors.push_back(Diagnostic{Location{path, 1, 1}, ErrorCode::PreprocessorError,
                                        std::string("internal error: ") + e.what()});

@@ -21,6 +21,7 @@ struct ParseResult {
   bool succeeded = false;                 // true exactly when errors is empty
   Effect effect;                          // what was understood, also after errors
   std::vector<Diagnostic> errors;         // in source order of discovery; see FormatDiagnostics
+  TokenList tokens;                       // the preprocessed file, which function bodies are read from
 };
 
 // Parses text, which stands for the file at path (path names it in errors and #includes are

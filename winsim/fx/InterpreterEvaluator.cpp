@@ -306,6 +306,8 @@ class ShaderRun::Machine {
       case ExprKind::Comma:
         Eval(*expr.args[0]);
         return Eval(*expr.args[1]);
+      case ExprKind::Member:  // texture shaders have no structs
+        Stop("internal error: not a texture shader");
     }
     return Zero(expr.shape);
   }
@@ -389,6 +391,8 @@ class ShaderRun::Machine {
       case StmtKind::Return:
         if (statement.expr) returned_ = Eval(*statement.expr);
         return Flow::Return;
+      case StmtKind::Discard:
+        Stop("internal error: not a texture shader");
     }
     return Flow::Normal;
   }

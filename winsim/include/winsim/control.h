@@ -249,6 +249,18 @@ struct SurfacePixels {
 };
 bool ReadSurface(IDirect3DSurface9* surface, SurfacePixels* pixels);
 
+// ---- pictures ---------------------------------------------------------------------------------
+// Whether draws render into their targets, and effect passes bind their compiled vertex and pixel
+// shaders with constants, samplers and textures at BeginPass and CommitChanges. Off by default:
+// then draws only check and trace, and passes set their render states only.
+void SetRendering(bool enabled);
+bool Rendering();
+// Threads that rasterise (0: one per core, at most 8). The pictures are the same whatever it is.
+void SetRenderThreads(int count);
+// Why draws were skipped since the last take (a shader that cannot run, a draw too large), one
+// line each; a shader's failure is said once.
+std::vector<std::string> TakeRenderMessages();
+
 // The host's own effect: for each name, a float4x4 parameter when the name starts with "mat",
 // else a float4; an entry "type name" gives the type instead (bool, int, float, float2, float3,
 // float4, float4x4). One technique, "MainTec", with one pass, "DrawObject".
