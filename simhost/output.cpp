@@ -74,6 +74,11 @@ void Output::Frame(const FrameSummary& frame) {
   Item("frame", text);
 }
 
+void Output::Dialog(std::string_view ansiText) {
+  Poll();
+  Item("dialog", EscapeText(AnsiToUtf8(ansiText), false));
+}
+
 void Output::Trace(std::string_view ansiLine) { Item("trace", AnsiToUtf8(ansiLine)); }
 
 void Output::Event(std::string_view utf8Text) {

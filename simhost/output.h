@@ -1,5 +1,5 @@
 // What fennivar-sim prints: one UTF-8 line per item, each starting with its kind and a blank
-// ("log ", "box ", "frame ", "trace ", "event ", "leak "). The format is docs/scene-format.md's.
+// ("log ", "box ", "frame ", "trace ", "event ", "dialog ", "leak "). The format is docs/scene-format.md's.
 #pragma once
 
 #include <cstdint>
@@ -38,6 +38,8 @@ class Output {
   void Frame(const FrameSummary& frame);
   void Trace(std::string_view ansiLine);
   void Event(std::string_view utf8Text);
+  // A line of what the mapping dialog shows (ANSI).
+  void Dialog(std::string_view ansiText);
   void Leak(std::string_view description);
   // A line of a kind only one host prints (the Windows host's "pixel" and "menu"), in UTF-8.
   void Line(std::string_view kind, std::string_view utf8Text);

@@ -204,9 +204,45 @@ struct AccessoryStep {
   std::optional<float> x, y, z, rx, ry, rz, si, tr;
 };
 
+// A file an effect uses changes (its time moves on; new text when given) or goes away.
+struct TouchFileStep {
+  std::string file;
+  std::optional<std::string> text;
+};
+
+struct DeleteFileStep {
+  std::string file;
+};
+
+// A row of the mapping dialog: by index, or by the object it shows (file name), or by one of
+// that object's subsets.
+struct DialogRow {
+  int index = -1;
+  std::string object;  // UTF-8
+  int subset = -1;
+};
+
+// What the user does in the effect mapping dialog.
+enum class DialogAction { Open, Show, Tab, Select, Click, Menu, DoubleClick, RightClick, Key, Drop, Answer, Close };
+
+struct MappingDialogStep {
+  DialogAction action = DialogAction::Show;
+  std::string tab;              // Tab: its text or index
+  std::vector<DialogRow> rows;  // Select (one for DoubleClick, RightClick)
+  bool add = false;             // Select: Ctrl+click every row, keeping the selection
+  int control = 0;              // Click: a control id
+  int command = 0;              // Menu; RightClick: the popup item chosen (0: dismissed)
+  uint32_t key = 0;             // Key
+  std::vector<std::string> files;    // Drop
+  std::optional<std::string> file;   // Answer: the file chosen; nothing: Cancel
+  bool replace = true;               // Answer: an existing file may be replaced
+  std::string closeBy;               // Close: "ok", "cancel" or "closeBox"
+};
+
 using StepAction = std::variant<FramesStep, MouseStep, CommandStep, KeyStep, ResetDeviceStep,
                                 CreateStep, DeleteStep, FaultStep, ClockStep, ShowStep, ViewportStep,
-                                CameraStep, LightStep, BoneStep, MorphStep, AccessoryStep>;
+                                CameraStep, LightStep, BoneStep, MorphStep, AccessoryStep,
+                                TouchFileStep, DeleteFileStep, MappingDialogStep>;
 
 struct TimelineStep {
   std::string where;  // "timeline[3]", for messages

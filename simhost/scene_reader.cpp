@@ -441,18 +441,121 @@ AccessoryStep ReadAccessoryStep(const JsonNode& node, const TimelineState& state
   return a;
 }
 
+DialogRow ReadDialogRow(const JsonNode& node) {
+  DialogRow row;
+  if (node.IsNumber()) {
+    row.index = node.Int();
+    if (row.index < 0) node.Fail("a row index is not negative");
+  } else if (node.IsObject()) {
+    node.ExpectObject({"object", "subset"});
+    row.object = node["object"].String();
+    row.subset = node.Int("subset", row.subset);
+    if (node.Has("subset") && row.subset < 0) node["subset"].Fail("a subset number is not negative");
+  } else {
+    row.object = node.String();
+  }
+  return row;
+}
+
+int ReadDialogControl(const JsonNode& node) {
+  if (node.IsNumber()) return node.Int();
+  return static_cast<int>(Lookup(node, "control",
+                                 {{"setEffect", 1007}, {"removeEffect", 1008}, {"hide", 1011}, {"ok", 1},
+                                  {"cancel", 2}, {"apply", 1005}}));
+}
+
+int ReadDialogCommand(const JsonNode& node) {
+  if (node.IsNumber()) return node.Int();
+  return static_cast<int>(Lookup(node, "menu item",
+                                 {{"open", 40009}, {"save", 40010}, {"close", 40011}, {"setEffect", 40007},
+                                  {"removeEffect", 40012}, {"hide", 40013}, {"resetDefault", 40008},
+                                  {"subsets", 40006}, {"none", 0}}));
+}
+
+// {"mappingDialog": action, ...the action's keys}
+MappingDialogStep ReadMappingDialog(const JsonNode& node) {
+  MappingDialogStep d;
+  d.action = static_cast<DialogAction>(
+      Lookup(node["mappingDialog"], "dialog action",
+             {{"open", int(DialogAction::Open)}, {"show", int(DialogAction::Show)}, {"tab", int(DialogAction::Tab)},
+              {"select", int(DialogAction::Select)}, {"click", int(DialogAction::Click)},
+              {"menu", int(DialogAction::Menu)}, {"doubleClick", int(DialogAction::DoubleClick)},
+              {"rightClick", int(DialogAction::RightClick)}, {"key", int(DialogAction::Key)},
+              {"drop", int(DialogAction::Drop)}, {"answer", int(DialogAction::Answer)},
+              {"close", int(DialogAction::Close)}}));
+  switch (d.action) {
+    case DialogAction::Open:
+    case DialogAction::Show:
+      node.ExpectObject({"mappingDialog"});
+      break;
+    case DialogAction::Tab:
+      node.ExpectObject({"mappingDialog", "tab"});
+      d.tab = node["tab"].IsNumber() ? std::to_string(node["tab"].Int()) : node["tab"].String();
+      break;
+    case DialogAction::Select: {
+      node.ExpectObject({"mappingDialog", "rows", "add"});
+      JsonNode rows = node["rows"];
+      if (rows.Size() == 0) rows.Fail("select at least one row");
+      for (size_t i = 0; i < rows.Size(); ++i) d.rows.push_back(ReadDialogRow(rows.At(i)));
+      d.add = node.Bool("add", d.add);
+      break;
+    }
+    case DialogAction::Click:
+      node.ExpectObject({"mappingDialog", "control"});
+      d.control = ReadDialogControl(node["control"]);
+      break;
+    case DialogAction::Menu:
+      node.ExpectObject({"mappingDialog", "item"});
+      d.command = ReadDialogCommand(node["item"]);
+      break;
+    case DialogAction::DoubleClick:
+      node.ExpectObject({"mappingDialog", "row"});
+      d.rows.push_back(ReadDialogRow(node["row"]));
+      break;
+    case DialogAction::RightClick:
+      node.ExpectObject({"mappingDialog", "row", "choose"});
+      d.rows.push_back(ReadDialogRow(node["row"]));
+      if (node.Has("choose")) d.command = ReadDialogCommand(node["choose"]);
+      break;
+    case DialogAction::Key:
+      // "press", since "key" is a step of its own.
+      node.ExpectObject({"mappingDialog", "press"});
+      d.key = ReadKey(node["press"]);
+      break;
+    case DialogAction::Drop: {
+      node.ExpectObject({"mappingDialog", "files"});
+      JsonNode files = node["files"];
+      for (size_t i = 0; i < files.Size(); ++i) d.files.push_back(files.At(i).String());
+      if (d.files.empty()) files.Fail("drop at least one file");
+      break;
+    }
+    case DialogAction::Answer:
+      node.ExpectObject({"mappingDialog", "file", "cancel", "replace"});
+      if (node.Has("file") == node.Bool("cancel", false)) node.Fail("answer with a \"file\" or with \"cancel\": true");
+      if (node.Has("file")) d.file = node["file"].String();
+      d.replace = node.Bool("replace", d.replace);
+      break;
+    case DialogAction::Close:
+      node.ExpectObject({"mappingDialog", "by"});
+      d.closeBy = "ok";
+      if (node.Has("by")) {
+        Lookup(node["by"], "way to close", {{"ok", 0}, {"cancel", 1}, {"closeBox", 2}});
+        d.closeBy = node["by"].String();
+      }
+      break;
+  }
+  return d;
+}
+
 // One timeline step: an object with exactly one action key and that action's own keys.
 StepAction ReadStep(const JsonNode& node, const Scene& scene, TimelineState& state, const SceneChecks& checks) {
   if (!node.IsObject()) node.Fail("expected an object with one action key");
   static const char* const kActions[] = {"frames", "mouse",     "command", "openLogWindow", "key",
                                          "resetDevice", "createModel", "createAccessory", "delete",
                                          "fault", "advanceClock", "show", "hide", "viewport", "camera",
-                                         "light", "bone", "morph", "accessory"};
-  static const char* const kLater[] = {"touchFile", "deleteFile", "mappingDialog"};
+                                         "light", "bone", "morph", "accessory", "touchFile", "deleteFile",
+                                         "mappingDialog"};
   std::string action;
-  for (const char* name : kLater) {
-    if (node.Has(name)) node[name].Fail("this action is not supported yet (it comes later)");
-  }
   for (const char* name : kActions) {
     if (!node.Has(name)) continue;
     if (!action.empty()) node.Fail("two actions in one step: " + action + " and " + name);
@@ -573,6 +676,17 @@ StepAction ReadStep(const JsonNode& node, const Scene& scene, TimelineState& sta
     return m;
   }
   if (action == "accessory") return ReadAccessoryStep(node, state);
+  if (action == "touchFile") {
+    node.ExpectObject({"touchFile", "text"});
+    TouchFileStep t{node["touchFile"].String(), std::nullopt};
+    if (node.Has("text")) t.text = node["text"].String();
+    return t;
+  }
+  if (action == "deleteFile") {
+    node.ExpectObject({"deleteFile"});
+    return DeleteFileStep{node["deleteFile"].String()};
+  }
+  if (action == "mappingDialog") return ReadMappingDialog(node);
   node.ExpectObject({"show", "hide"});
   return ShowStep{node[action].Int(), action == "show"};
 }
@@ -642,7 +756,9 @@ void ReadRoot(const JsonNode& root, Scene& scene, const SceneChecks& checks) {
 bool ReadSceneText(std::string_view json, const std::string& folder, Scene& scene,
                    std::string& error, const SceneChecks& checks) {
   scene = Scene{};
-  scene.folder = folder;
+  // Absolute, so that files named later in the run do not depend on the current directory,
+  // which a file dialog of the plug-in may change.
+  scene.folder = std::filesystem::absolute(folder).lexically_normal().string();
   try {
     nlohmann::json document = nlohmann::json::parse(json, nullptr, true, /*ignore_comments=*/true);
     ReadRoot(JsonNode(document, ""), scene, checks);

@@ -86,8 +86,13 @@ TEST_F(HostCommandTest, ReloadAllAlsoReachesTheHost) {
   EXPECT_TRUE(HostReceived(WM_COMMAND, kCommandReloadAll));
 }
 
-TEST_F(HostCommandTest, EffectMappingStaysWithThePlugin) {
+TEST_F(HostCommandTest, EffectMappingOpensTheDialogOnceAndStaysWithThePlugin) {
   Command(kCommandEffectMapping);
+  HWND dialog = MappingDialog();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(GetParent(dialog), host_);  // owned by the host's main window
+  Command(kCommandEffectMapping);
+  EXPECT_EQ(MappingDialog(), dialog);
   EXPECT_FALSE(HostReceived(WM_COMMAND, kCommandEffectMapping));
 }
 

@@ -21,10 +21,11 @@ void SceneTest::TearDown() {
 
 std::string SceneTest::PluginPath() { return FENNIVAR_BINARY_DIR "/bin/libfennivar.so"; }
 
-simhost::Simulation& SceneTest::Start(const std::string& json, const std::string& pluginPath) {
+simhost::Simulation& SceneTest::Start(const std::string& json, const std::string& pluginPath,
+                                      const std::string& folder) {
   simhost::Scene scene;
   std::string error;
-  EXPECT_TRUE(simhost::ReadSceneText(json, FENNIVAR_SOURCE_DIR "/tests/scene", scene, error,
+  EXPECT_TRUE(simhost::ReadSceneText(json, folder, scene, error,
                                      simhost::SimulatedHostChecks()))
       << error;
   return Start(std::move(scene), pluginPath);

@@ -16,8 +16,10 @@ class SceneTest : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
 
-  // Reads the scene and starts it: the plug-in is loaded and Initialize has run.
-  simhost::Simulation& Start(const std::string& json, const std::string& pluginPath = PluginPath());
+  // Reads the scene and starts it: the plug-in is loaded and Initialize has run. File names in
+  // the scene are relative to `folder`.
+  simhost::Simulation& Start(const std::string& json, const std::string& pluginPath = PluginPath(),
+                             const std::string& folder = FENNIVAR_SOURCE_DIR "/tests/scene");
   // The same for a scene read already (or changed after reading).
   simhost::Simulation& Start(simhost::Scene scene, const std::string& pluginPath = PluginPath());
   // Shutdown, then no live Direct3D object may remain.

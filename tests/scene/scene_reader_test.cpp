@@ -226,8 +226,18 @@ TEST(SceneReaderTest, MistakesNameTheirPath) {
       {R"({"timeline": [{"fault": "IDirect3DDevice9::CreateRendertarget"}]})",
        "timeline[0].fault: unknown method \"IDirect3DDevice9::CreateRendertarget\""},
       {R"({"timeline": [{"fault": "D3DXCreateEffectPol"}]})", "timeline[0].fault: unknown method"},
-      {R"({"timeline": [{"touchFile": "a.fx"}]})", "timeline[0].touchFile: this action is not supported yet"},
-      {R"({"timeline": [{"mappingDialog": {}}]})", "timeline[0].mappingDialog: this action is not supported yet"},
+      {R"({"timeline": [{"touchFile": "a.fx", "txt": ""}]})", "timeline[0].txt: unknown key"},
+      {R"({"timeline": [{"mappingDialog": "wave"}]})", "timeline[0].mappingDialog: unknown dialog action \"wave\""},
+      {R"({"timeline": [{"mappingDialog": "select", "rows": []}]})", "timeline[0].rows: select at least one row"},
+      {R"({"timeline": [{"mappingDialog": "select", "rows": [-1]}]})", "timeline[0].rows[0]: a row index is not negative"},
+      {R"({"timeline": [{"mappingDialog": "click", "control": "help"}]})", "timeline[0].control: unknown control"},
+      {R"({"timeline": [{"mappingDialog": "menu", "item": "print"}]})", "timeline[0].item: unknown menu item"},
+      {R"({"timeline": [{"mappingDialog": "answer"}]})", "timeline[0]: answer with a \"file\" or with \"cancel\""},
+      {R"({"timeline": [{"mappingDialog": "answer", "file": "a", "cancel": true}]})",
+       "timeline[0]: answer with a \"file\""},
+      {R"({"timeline": [{"mappingDialog": "close", "by": "x"}]})", "timeline[0].by: unknown way to close"},
+      {R"({"timeline": [{"mappingDialog": "open", "tab": 1}]})", "timeline[0].tab: unknown key"},
+      {R"({"timeline": [{"mappingDialog": "drop", "files": []}]})", "timeline[0].files: drop at least one file"},
   };
   for (const Case& c : cases) {
     std::string error = ErrorOf(c.json);
@@ -240,6 +250,42 @@ TEST(SceneReaderTest, FaultMethodsAreCheckedOnlyByTheHostsChecks) {
   const std::string json = R"({"timeline": [{"fault": "IDirect3DDevice9::CreateRendertarget"}]})";
   EXPECT_EQ(std::get<FaultStep>(Read(json).timeline[0].action).method, "IDirect3DDevice9::CreateRendertarget");
   EXPECT_NE(ErrorOf(json).find("unknown method"), std::string::npos);
+}
+
+TEST(SceneReaderTest, FileStepsAndMappingDialogStepsRead) {
+  Scene scene = Read(R"({"timeline": [
+      {"touchFile": "a.fx", "text": "new"}, {"deleteFile": "b.fx"},
+      {"mappingDialog": "open"}, {"mappingDialog": "tab", "tab": 2},
+      {"mappingDialog": "select", "rows": [3, "Hero.pmd", {"object": "Hero.pmd", "subset": 1}], "add": true},
+      {"mappingDialog": "click", "control": "apply"}, {"mappingDialog": "menu", "item": 40013},
+      {"mappingDialog": "rightClick", "row": 1, "choose": "resetDefault"},
+      {"mappingDialog": "key", "press": "Tab"}, {"mappingDialog": "drop", "files": ["x.fvm", "y.fx"]},
+      {"mappingDialog": "answer", "file": "s.fvm", "replace": false}, {"mappingDialog": "answer", "cancel": true},
+      {"mappingDialog": "close", "by": "closeBox"}, {"mappingDialog": "close"}]})");
+  ASSERT_EQ(scene.timeline.size(), 14u);
+  const auto& touch = std::get<TouchFileStep>(scene.timeline[0].action);
+  EXPECT_EQ(touch.file, "a.fx");
+  EXPECT_EQ(touch.text, "new");
+  EXPECT_EQ(std::get<DeleteFileStep>(scene.timeline[1].action).file, "b.fx");
+  auto dialog = [&](size_t i) { return std::get<MappingDialogStep>(scene.timeline[i].action); };
+  EXPECT_EQ(dialog(2).action, DialogAction::Open);
+  EXPECT_EQ(dialog(3).tab, "2");
+  const MappingDialogStep select = dialog(4);
+  ASSERT_EQ(select.rows.size(), 3u);
+  EXPECT_EQ(select.rows[0].index, 3);
+  EXPECT_EQ(select.rows[1].object, "Hero.pmd");
+  EXPECT_EQ(select.rows[2].subset, 1);
+  EXPECT_TRUE(select.add);
+  EXPECT_EQ(dialog(5).control, 1005);
+  EXPECT_EQ(dialog(6).command, 40013);
+  EXPECT_EQ(dialog(7).command, 40008);
+  EXPECT_EQ(dialog(8).key, 0x09u);
+  EXPECT_EQ(dialog(9).files, (std::vector<std::string>{"x.fvm", "y.fx"}));
+  EXPECT_EQ(dialog(10).file, "s.fvm");
+  EXPECT_FALSE(dialog(10).replace);
+  EXPECT_FALSE(dialog(11).file);
+  EXPECT_EQ(dialog(12).closeBy, "closeBox");
+  EXPECT_EQ(dialog(13).closeBy, "ok");
 }
 
 TEST(SceneReaderTest, FileErrorsStartWithThePath) {

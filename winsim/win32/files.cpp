@@ -38,6 +38,11 @@ DWORD ErrorFromErrno(int error) {
       return ERROR_ACCESS_DENIED;
     case EEXIST:
       return ERROR_ALREADY_EXISTS;
+    case ENOSPC:
+    case EDQUOT:
+      return ERROR_DISK_FULL;
+    case EIO:
+      return ERROR_WRITE_FAULT;
     default:
       return ERROR_INVALID_PARAMETER;
   }
@@ -51,6 +56,14 @@ FILETIME ToFileTime(const timespec& time) {
 }
 
 }  // namespace
+
+namespace winsim::detail {
+int FileDescriptor(HANDLE handle) {
+  FileObject* file = FindFile(handle);
+  return file ? file->fd : -1;
+}
+DWORD LastErrorFromErrno(int error) { return ErrorFromErrno(error); }
+}  // namespace winsim::detail
 
 extern "C" HANDLE WINAPI CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD /*shareMode*/,
                                      LPSECURITY_ATTRIBUTES, DWORD creationDisposition,

@@ -182,6 +182,10 @@ extern "C" DWORD WINAPI GetSysColor(int index) {
     case COLOR_WINDOW: return 0xFFFFFF;
     case COLOR_WINDOWTEXT: return 0x000000;
     case COLOR_BTNFACE: return 0xF0F0F0;
+    case COLOR_BTNTEXT: return 0x000000;
+    case COLOR_HIGHLIGHT: return 0xD77800;
+    case COLOR_HIGHLIGHTTEXT: return 0xFFFFFF;
+    case COLOR_GRAYTEXT: return 0x6D6D6D;
     default: return 0xC0C0C0;
   }
 }

@@ -66,6 +66,13 @@ void ForgetHooks() {
 
 }  // namespace winsim::detail
 
+namespace winsim {
+size_t LiveHookCount() {
+  std::lock_guard lock(hooksMutex);
+  return hooks.size();
+}
+}  // namespace winsim
+
 extern "C" HHOOK WINAPI SetWindowsHookExA(int idHook, HOOKPROC proc, HINSTANCE module,
                                           DWORD threadId) {
   if (!proc || idHook < WH_MSGFILTER || idHook > WH_MOUSE_LL) {
