@@ -2,7 +2,9 @@
 // would see (log window, message boxes) and a line per frame; docs/scene-format.md has the forms.
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
@@ -13,6 +15,7 @@
 
 #include "simhost/bindings_report.h"
 #include "simhost/check_command.h"
+#include "simhost/fault_sweep.h"
 #include "simhost/output.h"
 #include "simhost/preview_command.h"
 #include "simhost/scene_checks.h"
@@ -32,6 +35,8 @@ void Usage(std::ostream& out) {
          "                   [--dump DIR [--dump-frames LIST]] SCENE.json\n"
          "       fennivar-sim --check FILE.fx [--describe] [--bindings] [--watch]\n"
          "       fennivar-sim --preview FILE.fx [--out PNG] [--size WxH] [--plugin PATH]\n"
+         "       fennivar-sim --fault-sweep SCENE.json [--fault-sweep-sample K] [--fault-sweep-jobs N]\n"
+         "                    [--fault-sweep-timeout SECONDS] [--fault-sweep-list] [--plugin PATH]\n"
          "  --trace        print the device trace (\"trace\" lines)\n"
          "  --parameter NAME  also trace the effect parameter NAME: its writes and its value after each\n"
          "                 draw through its effect (implies --trace; may be repeated)\n"
@@ -47,6 +52,13 @@ void Usage(std::ostream& out) {
          "                 again whenever the file or a file it includes changes, until interrupted\n"
          "  --preview FILE draw the effect on a lit sphere and a floor and write the picture (default\n"
          "                 FILE's name with .png; --size default 320x240)\n"
+         "  --fault-sweep SCENE  play the scene once to count the plug-in's fallible calls, then once per\n"
+         "                 call site failing its first call; a line per finding and a summary\n"
+         "                 (exit status 4 with findings)\n"
+         "  --fault-sweep-sample K  fail K of the sites, picked with a fixed seed\n"
+         "  --fault-sweep-jobs N    runs at a time (default: the number of processors)\n"
+         "  --fault-sweep-timeout SECONDS  time limit of a run (default: from the counting run)\n"
+         "  --fault-sweep-list  print the call sites the sweep would fail, and fail none\n"
          "exit status: 0 done, 1 live Direct3D objects after Cleanup, 2 usage or malformed\n"
          "scene, 3 the host could not start (plug-in, windows or device)\n";
 }
@@ -57,6 +69,13 @@ std::string DefaultPluginPath() {
   if (length <= 0) return "libfennivar.so";
   std::string path(self, static_cast<size_t>(length));
   return path.substr(0, path.find_last_of('/') + 1) + "libfennivar.so";
+}
+
+// A whole number above 0, for the sweep's options.
+bool PositiveNumber(const char* text) {
+  char* end = nullptr;
+  const double value = std::strtod(text, &end);
+  return end != text && *end == 0 && value > 0;
 }
 
 }  // namespace
@@ -70,9 +89,22 @@ int main(int argc, char** argv) {
   std::string scenePath;
   std::vector<std::string> parameters;
   bool bindings = false;
+  simhost::FaultSweepOptions sweep;
+  bool sweeping = false;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
-    if (arg == "--trace") {
+    if (arg == "--fault-sweep" && i + 1 < argc) {
+      sweeping = true;
+      sweep.scenePath = argv[++i];
+    } else if (arg == "--fault-sweep-sample" && i + 1 < argc && PositiveNumber(argv[i + 1])) {
+      sweep.sample = std::atoi(argv[++i]);
+    } else if (arg == "--fault-sweep-jobs" && i + 1 < argc && PositiveNumber(argv[i + 1])) {
+      sweep.jobs = std::atoi(argv[++i]);
+    } else if (arg == "--fault-sweep-timeout" && i + 1 < argc && PositiveNumber(argv[i + 1])) {
+      sweep.timeoutSeconds = std::atof(argv[++i]);
+    } else if (arg == "--fault-sweep-list") {
+      sweep.listOnly = true;
+    } else if (arg == "--trace") {
       options.trace = true;
     } else if (arg == "--parameter" && i + 1 < argc) {
       options.trace = true;
@@ -100,6 +132,15 @@ int main(int argc, char** argv) {
       Usage(std::cerr);
       return kBadInput;
     }
+  }
+  if (sweeping) {
+    if (!scenePath.empty()) {
+      Usage(std::cerr);
+      return kBadInput;
+    }
+    sweep.pluginPath = options.pluginPath;
+    if (sweep.jobs == 0) sweep.jobs = static_cast<int>(std::max(1L, sysconf(_SC_NPROCESSORS_ONLN)));
+    return simhost::RunFaultSweep(sweep, std::cout, std::cerr);
   }
   if (scenePath.empty()) {
     Usage(std::cerr);

@@ -13,4 +13,9 @@ HRESULT Fault(const char* method);
 // against (fault_methods.cpp), so that the list stays complete.
 void CheckFaultPoint(const char* method);
 
+// For Win32 functions that report failure through GetLastError: whether this call of `method`
+// should fail; if so the last error is set from the injected HRESULT (E_OUTOFMEMORY gives
+// ERROR_OUTOFMEMORY).
+bool Win32Fault(const char* method);
+
 }  // namespace winsim

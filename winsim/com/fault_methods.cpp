@@ -15,7 +15,10 @@ namespace {
 
 // Sorted, for the binary search.
 constexpr std::string_view kFaultMethods[] = {
+    "CreateDialogParamA",
+    "CreateFileA",
     "CreateHostEffect",
+    "CreateSolidBrush",
     "CreateStreamOnHGlobal",
     "D3DXCheckCubeTextureRequirements",
     "D3DXCheckTextureRequirements",
@@ -43,9 +46,18 @@ constexpr std::string_view kFaultMethods[] = {
     "D3DXGetImageInfoFromFileInMemory",
     "Direct3DCreate9",
     "GdipCreateBitmapFromScan0",
+    "GdipCreateSolidFill",
     "GdipDrawImageI",
+    "GdipFillRectangleI",
     "GdipGetImageGraphicsContext",
+    "GdipGetImageHeight",
+    "GdipGetImageWidth",
+    "GdipGetPropertyItem",
+    "GdipGetPropertyItemSize",
+    "GdipGraphicsClear",
+    "GdipImageGetFrameCount",
     "GdipImageGetFrameDimensionsList",
+    "GdipImageSelectActiveFrame",
     "GdipLoadImageFromFile",
     "GdipLoadImageFromStream",
     "GdipLoadImageFromStreamICM",
@@ -222,7 +234,11 @@ constexpr std::string_view kFaultMethods[] = {
     "IDirect3DVolumeTexture9::GetVolumeLevel",
     "IDirect3DVolumeTexture9::LockBox",
     "IDirect3DVolumeTexture9::UnlockBox",
+    "InsertMenuItemA",
+    "LoadMenuA",
     "ReadFile",
+    "SetWindowsHookExA",
+    "fopen_s",
 };
 static_assert(std::is_sorted(std::begin(kFaultMethods), std::end(kFaultMethods)), "keep the names sorted");
 

@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 
+#include "com/fault.h"
 #include "desktop.h"
 
 namespace {
@@ -72,6 +73,7 @@ extern "C" HANDLE WINAPI CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD
     SetLastError(ERROR_INVALID_PARAMETER);
     return INVALID_HANDLE_VALUE;
   }
+  if (winsim::Win32Fault("CreateFileA")) return INVALID_HANDLE_VALUE;
   std::string path = winsim::ToHostPath(fileName);
   if (path.empty()) {
     SetLastError(ERROR_PATH_NOT_FOUND);

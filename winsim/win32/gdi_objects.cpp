@@ -4,6 +4,7 @@
 #include <mutex>
 #include <string>
 
+#include "com/fault.h"
 #include "desktop.h"
 
 namespace {
@@ -103,6 +104,7 @@ size_t LiveGdiObjectCount() {
 }  // namespace winsim
 
 extern "C" HBRUSH WINAPI CreateSolidBrush(COLORREF color) {
+  if (winsim::Win32Fault("CreateSolidBrush")) return nullptr;
   std::lock_guard lock(gdiMutex);
   return static_cast<HBRUSH>(NewObject({"brush", color & 0xFFFFFF, false}));
 }

@@ -68,6 +68,8 @@ size_t LiveWindowCount();
 // Message hooks set and not yet removed.
 size_t LiveHookCount();
 size_t LiveMenuCount();
+// Message hooks set (SetWindowsHookExA) and not yet removed.
+size_t LiveHookCount();
 // How often DrawMenuBar was called for `window`.
 int MenuBarRedrawCount(HWND window);
 // Modules: a handle's resources come from the resource script it names. A module built as a
@@ -218,6 +220,11 @@ const DeviceConfig& CurrentDeviceConfig();
 // function name ("D3DXCreateEffectPool"). Each fault fires once.
 void InjectFault(std::string method, int nth, HRESULT hr);
 void ClearFaults();
+// Called at every fault point as it is reached, on the calling thread, before the injected
+// faults: a failure it returns is the call's result. The fault sweep counts and picks calls
+// through it. Null (the default) turns it off.
+using FaultObserver = HRESULT (*)(const char* method);
+void SetFaultObserver(FaultObserver observer);
 // Whether `method` is a name InjectFault can make fail (any other name would never fire).
 bool IsFaultMethod(std::string_view method);
 
