@@ -17,6 +17,8 @@ struct Frame {
 
 // "ns::Class::Method(int, char const*) const" -> "ns::Class::Method".
 std::string WithoutArguments(std::string name) {
+  const size_t clone = name.find(" [clone ");
+  if (clone != std::string::npos) name.resize(clone);
   if (name.size() > 6 && name.compare(name.size() - 6, 6, " const") == 0) name.resize(name.size() - 6);
   if (name.empty() || name.back() != ')') return name;
   int depth = 0;
@@ -159,6 +161,10 @@ bool MessageNeeded(std::string_view method, const SiteDescription& site) {
                         (method == "ID3DXEffect::BeginPass" || method == "ID3DXEffect::EndPass");
   if (scriptDraw && !hostPass) return true;
   if (!creation) return false;
+  // A frame of an animation is drawn into its texture through a bitmap over the locked level;
+  // like a lock that fails there, a bitmap that cannot be made leaves that frame undrawn.
+  if (method == "GdipCreateBitmapFromScan0" && (OnStack(site, "RenderFrame") || OnStack(site, "DrawActiveFrame")))
+    return false;
   // A state block that cannot be made leaves a draw without its saved state; the draw goes on.
   if (method == "IDirect3DDevice9::CreateStateBlock") return false;
   // Start-up makes the effect pool and the small target without a word: effects then compile

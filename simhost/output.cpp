@@ -48,7 +48,7 @@ void Output::Item(std::string_view kind, std::string_view text) {
   line += ' ';
   line += text;
   if (stream_) *stream_ << line << '\n' << std::flush;
-  lines_.push_back(std::move(line));
+  if (keepLines_) lines_.push_back(std::move(line));
 }
 
 void Output::Log(std::string_view ansiLine) { Item("log", AnsiToUtf8(ansiLine)); }

@@ -44,8 +44,10 @@ class Output {
   // A line of a kind only one host prints (the Windows host's "pixel" and "menu"), in UTF-8.
   void Line(std::string_view kind, std::string_view utf8Text);
 
-  // Every line written, in UTF-8, kind included.
+  // Every line written, in UTF-8, kind included (none once SetKeepLines(false)).
   const std::vector<std::string>& Lines() const { return lines_; }
+  // A long run that only prints may stop keeping its lines.
+  void SetKeepLines(bool keep) { keepLines_ = keep; }
   // The lines of one kind ("log"), without the kind and its blank.
   std::vector<std::string> LinesOf(std::string_view kind) const;
 
@@ -56,6 +58,7 @@ class Output {
   std::ostream* stream_;
   std::function<void()> beforeItem_;
   bool polling_ = false;
+  bool keepLines_ = true;
   std::vector<std::string> lines_;
 };
 

@@ -1,7 +1,6 @@
 // fennivar-sim --fault-sweep over the demo and the rich scene, sampled: every failed call ends
 // without a crash, a hang, a leak or a silence where the user must be told. The sample keeps the
-// suite quick; `fennivar-sim --fault-sweep SCENE` without a sample fails every call site. Also
-
+// suite quick; `fennivar-sim --fault-sweep SCENE` without a sample fails every call site.
 #include <sys/wait.h>
 #include <unistd.h>
 

@@ -3,6 +3,8 @@
 
 #include <fstream>
 
+#include <winsim/control.h>
+
 #include "support/apng_writer.h"
 #include "support/gif_writer.h"
 #include "support/image_writers.h"
@@ -53,8 +55,13 @@ void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
 
 }  // namespace
 
-std::string RichSceneObjects() {
-  return R"("window": {"language": "english"},
+std::string RichSceneObjects(const std::filesystem::path& folder) {
+  // Windows paths in JSON text: C:\\tmp\\x\\ before each name.
+  std::string prefix;
+  if (!folder.empty()) {
+    for (char c : winsim::ToWindowsPath(folder.string()) + "\\") prefix += c == '\\' ? std::string("\\\\") : std::string(1, c);
+  }
+  std::string json = R"("window": {"language": "english"},
   "device": {"multisample": 4},
   "models": [
     {"id": 1, "file": "Aster.pmd", "order": 1,
@@ -68,6 +75,11 @@ std::string RichSceneObjects() {
     {"id": 5, "file": "post_copy.x", "order": 5},
     {"id": 6, "file": "glow.x", "order": 6}
   ])";
+  for (const char* name : {"Aster.pmd", "mirror.pmd", "shaded.pmd", "textured.pmd", "post_copy.x", "glow.x"}) {
+    const std::string quoted = std::string("\"") + name + "\"";
+    json.replace(json.find(quoted), quoted.size(), "\"" + prefix + name + "\"");
+  }
+  return json;
 }
 
 std::string WriteRichScene(const std::filesystem::path& folder, int frames) {

@@ -13,5 +13,6 @@
 std::string WriteRichScene(const std::filesystem::path& folder, int frames = 4);
 
 // The scene's objects without a timeline, as JSON members ("window", "device", "models", ...),
-// for tests that drive the frames themselves.
-std::string RichSceneObjects();
+// for tests that drive the frames themselves; `folder` is where WriteRichScene wrote the files
+// (empty: names relative to the scene file).
+std::string RichSceneObjects(const std::filesystem::path& folder = {});
