@@ -108,12 +108,3 @@ extern "C" LRESULT WINAPI CallNextHookEx(HHOOK, int code, WPARAM wParam, LPARAM 
   const CallFrame& frame = frames.back();
   return CallFrom(frame.chain, frame.index + 1, code, wParam, lParam);
 }
-
-namespace winsim {
-
-size_t LiveHookCount() {
-  std::lock_guard lock(hooksMutex);
-  return hooks.size();
-}
-
-}  // namespace winsim

@@ -65,8 +65,6 @@ HWND FocusWindow();
 // Windows go without messages, so nothing of a finished test is called back.
 void ResetDesktop();
 size_t LiveWindowCount();
-// Message hooks set and not yet removed.
-size_t LiveHookCount();
 size_t LiveMenuCount();
 // Message hooks set (SetWindowsHookExA) and not yet removed.
 size_t LiveHookCount();
