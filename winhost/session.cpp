@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "draw_counter.h"
+#include "file_changes.h"
 #include "simhost/host_platform.h"
 #include "simhost/input_messages.h"
 #include "simhost/object_loader.h"
@@ -151,6 +152,14 @@ void Session::Run(const simhost::StepAction& step) {
         } else if constexpr (std::is_same_v<T, simhost::AccessoryStep>) {
           output_.Event("accessory " + std::to_string(action.id));
           simhost::HostNow().SetAccessory(action);
+        } else if constexpr (std::is_same_v<T, simhost::TouchFileStep>) {
+          output_.Event("touch " + action.file);
+          const std::string failure = TouchFile(WindowsPathOf(action.file), action.text);
+          if (!failure.empty()) output_.Event("touch " + action.file + ": " + failure);
+        } else if constexpr (std::is_same_v<T, simhost::DeleteFileStep>) {
+          output_.Event("delete file " + action.file);
+          const std::string failure = RemoveFile(WindowsPathOf(action.file));
+          if (!failure.empty()) output_.Event("delete file " + action.file + ": " + failure);
         } else if constexpr (std::is_same_v<T, simhost::FaultStep>) {
           // Faults are injected by winsim's control surface; a real platform has none to inject.
           output_.Event("fault " + action.method + " not played (winsim only)");
