@@ -17,29 +17,17 @@
 
 #include <winsim/control.h>
 
+#include "scene/long_run_measures.h"
 #include "scene/rich_scene.h"
 #include "scene/scene_fixture.h"
 #include "simhost/fault_sites.h"
 
 namespace {
 
+using scene_test::ResidentKiB;
+using scene_test::SizeFromEnvironment;
+
 using ::testing::IsEmpty;
-
-int SizeFromEnvironment(const char* name, int fallback) {
-  const char* text = std::getenv(name);
-  const int value = text ? std::atoi(text) : 0;
-  return value > 0 ? value : fallback;
-}
-
-// Resident memory of this process in KiB.
-long ResidentKiB() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
-  }
-  return -1;
-}
 
 std::vector<std::string> DefaultPoolObjects() {
   std::vector<std::string> found;

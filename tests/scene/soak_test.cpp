@@ -15,24 +15,13 @@
 
 #include <winsim/control.h>
 
+#include "scene/long_run_measures.h"
 #include "scene/scene_fixture.h"
 
 namespace {
 
-int SizeFromEnvironment(const char* name, int fallback) {
-  const char* text = std::getenv(name);
-  const int value = text ? std::atoi(text) : 0;
-  return value > 0 ? value : fallback;
-}
-
-long ResidentKiB() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
-  }
-  return -1;
-}
+using scene_test::ResidentKiB;
+using scene_test::SizeFromEnvironment;
 
 std::string JsonPath(const std::filesystem::path& path) {
   std::string text;

@@ -44,7 +44,9 @@ constexpr std::string_view kFaultMethods[] = {
     "D3DXFilterTexture",
     "D3DXGetImageInfoFromFileA",
     "D3DXGetImageInfoFromFileInMemory",
+    "DeleteFileA",
     "Direct3DCreate9",
+    "FlushFileBuffers",
     "GdipCreateBitmapFromScan0",
     "GdipCreateSolidFill",
     "GdipDrawImageI",
@@ -236,8 +238,10 @@ constexpr std::string_view kFaultMethods[] = {
     "IDirect3DVolumeTexture9::UnlockBox",
     "InsertMenuItemA",
     "LoadMenuA",
+    "MoveFileExA",
     "ReadFile",
     "SetWindowsHookExA",
+    "WriteFile",
     "fopen_s",
 };
 static_assert(std::is_sorted(std::begin(kFaultMethods), std::end(kFaultMethods)), "keep the names sorted");

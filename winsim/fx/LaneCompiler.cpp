@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <map>
 
 #include "InterpreterIntrinsics.h"
@@ -1150,7 +1151,8 @@ class Compiler {
   int nextConstant_ = 0;
   std::vector<std::vector<std::uint32_t>> globals_;
   std::vector<int> globalSamplers_;
-  std::vector<Frame> frames_;
+  // A deque: inlining a call pushes a frame while the caller still holds a reference to its own.
+  std::deque<Frame> frames_;
   int depth_ = 0;
   int inlined_ = 0;
 };

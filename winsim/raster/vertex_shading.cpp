@@ -112,7 +112,7 @@ void VertexStage::FixedFunction(std::int64_t vertex, ShadedVertex& out) const {
     const float length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
     if (length > 0) for (float& c : n) c /= length;
     const D3DMATERIAL9& m = state.material;
-    float ambient[3], diffuse[3] = {0, 0, 0};
+    float ambient[4], diffuse[3] = {0, 0, 0};  // ColorToFloats writes all four channels
     d3d9::ColorToFloats(state.renderStates[D3DRS_AMBIENT], ambient);
     for (const auto& [index, slot] : state.lights) {
       if (!slot.enabled) continue;
