@@ -8,26 +8,33 @@
 //   annotation TECH.NAME type=TYPE value=V           after its technique
 //   pass TECH.PASS vs=0xVVVV ps=0xPPPP               after its technique's annotations
 //   annotation TECH.PASS.NAME type=TYPE value=V      after its pass
-// and a "leak ..." line for every Direct3D object left alive at the end.
+// and with --bindings one "binding ..." line per parameter (simhost/bindings_report.h), and a
+// "leak ..." line for every Direct3D object left alive at the end. --watch checks again whenever
+// the effect file or a file it included changes.
 // CLASS and TYPE are the D3DX enumerators without D3DXPC_ / D3DXPT_. Values: numbers separated
 // by ",", floats with %g, bools as true/false, strings in double quotes (escaped as log lines are).
 #include "simhost/check_command.h"
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include <unistd.h>
 
 #include <winsim/control.h>
 #include <winsim/d3dx9.h>
 
 #include "diagnostics/LogStore.h"
-#include "effect/EffectCacheTable.h"
 #include "effect/EffectData.h"
 #include "effect/EffectUpdate.h"
-#include "frame/PluginState.h"
+#include "effect/FileWriteTime.h"
+#include "simhost/bindings_report.h"
+#include "simhost/check_device.h"
 #include "simhost/output.h"
 
 namespace simhost {
@@ -126,56 +133,39 @@ void Describe(ID3DXEffect* effect, std::ostream& out) {
   }
 }
 
-// Absolute host paths become Windows paths; relative ones stay as given, as the plug-in's do.
-std::string EffectPath(const std::string& argument) {
-  return !argument.empty() && argument[0] == '/' ? winsim::ToWindowsPath(argument) : winsim::Utf8ToAnsi(argument);
-}
-
-}  // namespace
-
-bool IsCheckCommand(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i)
-    if (std::strcmp(argv[i], "--check") == 0) return true;
-  return false;
-}
-
-int RunCheckCommand(int argc, char** argv, std::ostream& out, std::ostream& err) {
-  std::string file;
+struct CheckOptions {
   bool describe = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--describe") {
-      describe = true;
-    } else if (arg != "--check" && !arg.empty() && arg[0] != '-' && file.empty()) {
-      file = arg;
-    } else if (arg != "--check") {
-      file.clear();
-      break;
-    }
-  }
-  if (file.empty()) {
-    err << "usage: fennivar-sim --check FILE.fx [--describe]\n";
-    return 2;
-  }
+  bool bindings = false;
+};
 
-  if (!std::ifstream(file, std::ios::binary)) {
-    err << "fennivar-sim: cannot read " << file << "\n";
+// The file's full path, as the plug-in always gets one: resources beside the effect are found
+// from its folder, whatever the current folder was.
+std::string AbsolutePath(const std::string& argument) {
+  std::error_code ignored;
+  return std::filesystem::absolute(argument, ignored).lexically_normal().string();
+}
+
+// A file and its write time when the check read it (0: missing).
+using WatchedFiles = std::vector<std::pair<std::string, uint64_t>>;
+
+// One load of `file` with its output; `watched` receives the effect file and every file its
+// compile included, with the times of the versions it read. Returns the exit status of one check.
+int CheckOnce(const std::string& file, const CheckOptions& options, std::ostream& out, std::ostream& err,
+              WatchedFiles& watched) {
+  const std::string path = AbsolutePath(file);
+  watched.assign(1, {winsim::ToWindowsPath(path), 0});
+  // A regular file only: a folder is no effect file, and opening a pipe would wait for a writer.
+  std::error_code notThere;
+  if (!std::filesystem::is_regular_file(path, notThere) || !std::ifstream(path, std::ios::binary)) {
+    err << "fennivar-sim: cannot read " << file;
+    if (path != file) err << " (looked for " << path << ")";
+    err << "\n";
     return 1;
   }
 
   // The plug-in's code runs linked in: its device, and the pool it reads from its global state.
-  ComPtr<IDirect3D9> d3d;
-  d3d.Attach(Direct3DCreate9(D3D_SDK_VERSION));
-  ComPtr<IDirect3DDevice9> device;
-  D3DPRESENT_PARAMETERS params{};
-  params.Windowed = TRUE;
-  params.SwapEffect = D3DSWAPEFFECT_DISCARD;
-  params.EnableAutoDepthStencil = TRUE;
-  params.AutoDepthStencilFormat = D3DFMT_D24S8;
-  if (!d3d ||
-      FAILED(d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, nullptr, D3DCREATE_SOFTWARE_VERTEXPROCESSING,
-                               &params, device.ReleaseAndGetAddressOf())) ||
-      FAILED(D3DXCreateEffectPool(Plugin().effectPool.ReleaseAndGetAddressOf()))) {
+  CheckDevice device;
+  if (!device.Create()) {
     err << "fennivar-sim: no Direct3D device\n";
     return 3;
   }
@@ -196,23 +186,85 @@ int RunCheckCommand(int argc, char** argv, std::ostream& out, std::ostream& err)
 
   int rc = 0;
   {
-    EffectData e(device.Get(), EffectPath(file), false);
+    EffectData e(device.Get(), winsim::ToWindowsPath(path), false);
     bool changed = false;
     rc = UpdateEffect(e, 1, changed);
     printLog();
-    if (rc == 0 && e.effect && describe) Describe(e.effect.Get(), out);
+    if (rc == 0 && e.effect && options.describe) Describe(e.effect.Get(), out);
+    if (rc == 0 && e.effect && options.bindings) PrintBindings(e, nullptr, out);
+    watched[0].second = e.fileWriteTime;
+    for (const IncludedFile& include : e.includes) watched.emplace_back(include.file->path, include.writeTime);
   }  // the unload line that follows is not part of loading
 
-  ClearEffectCacheTable();
-  Plugin().effectPool.Reset();
-  Plugin().auxRenderTarget.Reset();
-  device.Reset();
-  d3d.Reset();
+  device.Release();
   winsim::SetMessageBoxHandler(nullptr);
   output.SetBeforeItem(nullptr);
   const std::vector<std::string> leaks = winsim::LiveObjects();
   for (const std::string& live : leaks) output.Leak(live);
   return rc != 0 || !leaks.empty() ? 1 : 0;
+}
+
+bool AnyChanged(const WatchedFiles& watched) {
+  for (const auto& [path, time] : watched) {
+    if (GetFileWriteTime(path) != time) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+int WatchEffect(const std::string& file, bool describe, bool bindings, std::ostream& out, std::ostream& err,
+                const std::function<bool()>& wait) {
+  const CheckOptions options{describe, bindings};
+  WatchedFiles watched;
+  for (;;) {
+    const int rc = CheckOnce(file, options, out, err, watched);
+    out.flush();
+    if (rc == 3) return rc;
+    do {
+      if (!wait()) return rc;
+    } while (!AnyChanged(watched));
+  }
+}
+
+bool IsCheckCommand(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i)
+    if (std::strcmp(argv[i], "--check") == 0) return true;
+  return false;
+}
+
+int RunCheckCommand(int argc, char** argv, std::ostream& out, std::ostream& err) {
+  std::string file;
+  CheckOptions options;
+  bool watch = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--describe") {
+      options.describe = true;
+    } else if (arg == "--bindings") {
+      options.bindings = true;
+    } else if (arg == "--watch") {
+      watch = true;
+    } else if (arg != "--check" && !arg.empty() && arg[0] != '-' && file.empty()) {
+      file = arg;
+    } else if (arg != "--check") {
+      file.clear();
+      break;
+    }
+  }
+  if (file.empty()) {
+    err << "usage: fennivar-sim --check FILE.fx [--describe] [--bindings] [--watch]\n";
+    return 2;
+  }
+  if (watch) {
+    // Until interrupted: the files are looked at ten times a second.
+    return WatchEffect(file, options.describe, options.bindings, out, err, [] {
+      usleep(100 * 1000);
+      return true;
+    });
+  }
+  WatchedFiles watched;
+  return CheckOnce(file, options, out, err, watched);
 }
 
 }  // namespace simhost

@@ -35,10 +35,12 @@ int FrameDrawer::Draw() {
   host_.repeatRemaining = 0;
   plugin_.OnBeginScene(device);
 
-  // The plug-in asks for repetitions in OnBeginScene; each one draws the whole scene again.
-  const int repetitions = host_.repeatRequested > 0 ? host_.repeatRequested : 1;
+  // The plug-in asks for repetitions in OnBeginScene; each one draws the whole scene again. A
+  // host that does not repeat draws it once and reports no repetition left.
+  const bool repeat = host_.repeatScene && host_.repeatRequested > 0;
+  const int repetitions = repeat ? host_.repeatRequested : 1;
   for (int r = 0; r < repetitions; ++r) {
-    host_.repeatRemaining = host_.repeatRequested > 0 ? repetitions - 1 - r : 0;
+    host_.repeatRemaining = repeat ? repetitions - 1 - r : 0;
     DrawScene();
   }
   host_.repeatRemaining = 0;
@@ -95,6 +97,7 @@ void FrameDrawer::DrawScreen(IDirect3DVertexBuffer9* vertices, D3DPRIMITIVETYPE 
 }
 
 void FrameDrawer::DrawSubset(HostObject& object, int subset, DrawType type) {
+  if (static_cast<size_t>(subset) >= object.subsetRanges.size()) return;  // no mesh was made
   IDirect3DDevice9* device = device_.Get();
   const Subset& settings = object.scene.subsets[subset];
   ID3DXEffect* effect = device_.Effect();
@@ -104,6 +107,8 @@ void FrameDrawer::DrawSubset(HostObject& object, int subset, DrawType type) {
   host_.draw.effectUsed = effect && settings.hostEffect;
   host_.draw.sphereMode = settings.sphereMode;
   host_.draw.toon = settings.toon;
+  host_.draw.texture = static_cast<size_t>(subset) < object.textures.size() ? object.textures[subset] : nullptr;
+  host_.draw.sphereMap = static_cast<size_t>(subset) < object.sphereMaps.size() ? object.sphereMaps[subset] : nullptr;
 
   const D3DXMATRIX world =
       ToD3DX(object.scene.kind == ObjectKind::Accessory ? object.scene.world : kIdentity);
@@ -118,7 +123,7 @@ void FrameDrawer::DrawSubset(HostObject& object, int subset, DrawType type) {
   material.Emissive = ToColor(settings.material.emissive);
   material.Power = settings.material.power;
   device->SetMaterial(&material);
-  device->SetTexture(0, nullptr);
+  device->SetTexture(0, host_.draw.texture);
 
   UINT passes = 0;
   if (host_.draw.effectUsed) {
@@ -126,8 +131,9 @@ void FrameDrawer::DrawSubset(HostObject& object, int subset, DrawType type) {
     effect->Begin(&passes, 0);
     effect->BeginPass(0);
   }
-  const UINT first = static_cast<UINT>(subset);
-  plugin_.OnDrawIndexedPrimitive(device, D3DPT_TRIANGLELIST, 0, first * 4, 4, first * 6, 2);
+  const SubsetRange& range = object.subsetRanges[static_cast<size_t>(subset)];
+  plugin_.OnDrawIndexedPrimitive(device, D3DPT_TRIANGLELIST, 0, range.firstVertex, range.vertexCount,
+                                 range.firstIndex, range.triangles);
   if (host_.draw.effectUsed) {
     effect->EndPass();
     effect->End();

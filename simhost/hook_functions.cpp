@@ -1,5 +1,5 @@
 // The hook library's 14 query functions: the host's windows and effect, the animation time and
-// the draw in progress. Textures are null until simhost gives subsets textures.
+// the draw in progress, with the subset's texture and sphere map as the host loaded them.
 #include "simhost/host_exports.h"
 #include "simhost/host_state.h"
 
@@ -53,12 +53,12 @@ bool IsEffectFileUsed() {
 
 IDirect3DTexture9* GetTexture() {
   HostNow().calls.Add("GetTexture");
-  return nullptr;
+  return HostNow().draw.texture;
 }
 
 IDirect3DTexture9* GetSphereMapTexture() {
   HostNow().calls.Add("GetSphereMapTexture");
-  return nullptr;
+  return HostNow().draw.sphereMap;
 }
 
 int GetSphereMapMode() {

@@ -115,28 +115,17 @@ void HostDevice::Release() {
 }
 
 bool HostDevice::CreateMesh(HostObject& object) {
-  const size_t subsets = object.scene.subsets.size();
-  std::vector<MeshVertex> vertices;
-  std::vector<WORD> indices;
-  // One unit quad per subset, side by side, facing the camera.
-  for (size_t s = 0; s < std::max<size_t>(subsets, 1); ++s) {
-    float x = static_cast<float>(s);
-    WORD base = static_cast<WORD>(vertices.size());
-    vertices.push_back({x, 0, 0, 0, 0, -1, 0, 1});
-    vertices.push_back({x, 1, 0, 0, 0, -1, 0, 0});
-    vertices.push_back({x + 1, 1, 0, 0, 0, -1, 1, 0});
-    vertices.push_back({x + 1, 0, 0, 0, 0, -1, 1, 1});
-    for (WORD i : {0, 1, 2, 0, 2, 3}) indices.push_back(static_cast<WORD>(base + i));
-  }
-  if (FAILED(FillVertexBuffer(device_, vertices, kMeshFvf, &object.vertices))) return false;
-  UINT size = static_cast<UINT>(indices.size() * sizeof(WORD));
+  const Mesh mesh = BuildMesh(object.scene.shape, object.scene.subsets.size());
+  object.subsetRanges = mesh.subsets;
+  if (FAILED(FillVertexBuffer(device_, mesh.vertices, kMeshFvf, &object.vertices))) return false;
+  UINT size = static_cast<UINT>(mesh.indices.size() * sizeof(uint16_t));
   if (FAILED(device_->CreateIndexBuffer(size, D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_MANAGED,
                                         &object.indices, nullptr))) {
     return false;
   }
   void* data = nullptr;
   if (FAILED(object.indices->Lock(0, size, &data, 0))) return false;
-  std::memcpy(data, indices.data(), size);
+  std::memcpy(data, mesh.indices.data(), size);
   object.indices->Unlock();
   return true;
 }

@@ -9,6 +9,7 @@
 #include "simhost/platform.h"
 
 #include "simhost/host_state.h"
+#include "simhost/mesh_shapes.h"
 #include "simhost/scene.h"
 
 namespace simhost {
@@ -20,11 +21,6 @@ extern const char* const kHostEffectParameters[13];
 struct ScreenVertex {  // background and overlay: pre-transformed
   float x, y, z, rhw;
   D3DCOLOR color;
-};
-struct MeshVertex {  // objects
-  float x, y, z;
-  float nx, ny, nz;
-  float u, v;
 };
 constexpr DWORD kScreenFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE;
 constexpr DWORD kMeshFvf = D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX1;
@@ -50,7 +46,8 @@ class HostDevice {
   const D3DXMATRIX& View() const { return view_; }
   const D3DXMATRIX& Projection() const { return projection_; }
 
-  // A quad per subset for the object (vertices and indices in the managed pool).
+  // The object's mesh (its shape, or a quad per subset) in the managed pool, and each subset's
+  // range of it.
   bool CreateMesh(HostObject& object);
   // Viewport, world (identity), view and projection transforms and light 0 on the device; the
   // light's matrices into `host` for GetLightViewProjMatrix.

@@ -141,7 +141,7 @@ void ExpSetRenderRepeatCount(int count) {
   host.calls.Add("ExpSetRenderRepeatCount", count);
   // The frame drawer reads the request after OnBeginScene; the first repetition has count-1 after it.
   host.repeatRequested = count > 0 ? count : 0;
-  host.repeatRemaining = count > 0 ? count - 1 : 0;
+  host.repeatRemaining = count > 0 && host.repeatScene ? count - 1 : 0;
 }
 
 int ExpGetRenderRepeatCount() {

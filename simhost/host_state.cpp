@@ -18,6 +18,9 @@ void ReleaseOnce(T*& object) {
 }  // namespace
 
 HostObject::~HostObject() {
+  for (auto* list : {&textures, &sphereMaps}) {
+    for (IDirect3DTexture9*& texture : *list) ReleaseOnce(texture);
+  }
   ReleaseOnce(materials);
   ReleaseOnce(vertices);
   ReleaseOnce(indices);
@@ -30,6 +33,39 @@ HostObject* HostState::Find(int id) {
     }
   }
   return nullptr;
+}
+
+void HostState::SetBone(const BoneStep& step) {
+  HostObject* object = Find(step.model);
+  if (!object) return;
+  for (Bone& bone : object->scene.bones) {
+    if (bone.name == step.name) {
+      bone.world = step.world;
+      return;
+    }
+  }
+}
+
+void HostState::SetMorph(const MorphStep& step) {
+  HostObject* object = Find(step.model);
+  if (!object) return;
+  for (Morph& morph : object->scene.morphs) {
+    if (morph.name == step.name) {
+      morph.value = step.value;
+      return;
+    }
+  }
+}
+
+void HostState::SetAccessory(const AccessoryStep& step) {
+  HostObject* object = Find(step.id);
+  if (!object) return;
+  SceneObject& o = object->scene;
+  if (step.world) o.world = *step.world;
+  for (auto [value, field] : {std::pair{step.x, &o.x}, {step.y, &o.y}, {step.z, &o.z}, {step.rx, &o.rx},
+                              {step.ry, &o.ry}, {step.rz, &o.rz}, {step.si, &o.si}, {step.tr, &o.tr}}) {
+    if (value) *field = *value;
+  }
 }
 
 std::unique_ptr<HostObject> HostState::Remove(int id) {
@@ -54,6 +90,7 @@ void ResetHost() {
   host.draw = CurrentDraw{};
   host.repeatRequested = 0;
   host.repeatRemaining = 0;
+  host.repeatScene = true;
   host.frameTime = 0;
   host.editMode = true;
   host.mainWindow = nullptr;

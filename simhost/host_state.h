@@ -10,6 +10,7 @@
 #include "simhost/platform.h"
 
 #include "simhost/call_record.h"
+#include "simhost/mesh_shapes.h"
 #include "simhost/scene.h"
 
 namespace simhost {
@@ -21,8 +22,11 @@ struct HostObject {
   std::vector<std::string> boneNames, morphNames;
   std::vector<std::string> textureNames;  // the materials buffer points into these
   ID3DXBuffer* materials = nullptr;       // one D3DXMATERIAL per subset
-  IDirect3DVertexBuffer9* vertices = nullptr;  // four vertices per subset
-  IDirect3DIndexBuffer9* indices = nullptr;    // six indices per subset
+  // Per subset, the material's texture and sphere map as the host loaded them (null for none).
+  std::vector<IDirect3DTexture9*> textures, sphereMaps;
+  IDirect3DVertexBuffer9* vertices = nullptr;  // the object's mesh
+  IDirect3DIndexBuffer9* indices = nullptr;    // 16-bit, a triangle list
+  std::vector<SubsetRange> subsetRanges;       // what each subset's draw takes of the mesh
 
   HostObject() = default;
   HostObject(const HostObject&) = delete;
@@ -38,6 +42,8 @@ struct CurrentDraw {
   bool effectUsed = false;
   int sphereMode = 0;
   bool toon = false;
+  IDirect3DTexture9* texture = nullptr;    // GetTexture
+  IDirect3DTexture9* sphereMap = nullptr;  // GetSphereMapTexture
 };
 
 struct HostState {
@@ -45,6 +51,7 @@ struct HostState {
   CurrentDraw draw;
   int repeatRequested = 0;  // ExpSetRenderRepeatCount of this frame, 0 when none
   int repeatRemaining = 0;  // ExpGetRenderRepeatCount
+  bool repeatScene = true;  // false: requests are ignored, the scene is drawn once and 0 reported
   float frameTime = 0;
   bool editMode = true;
   HWND mainWindow = nullptr;
@@ -54,6 +61,11 @@ struct HostState {
   CallRecord calls;
 
   HostObject* Find(int id);
+  // What the host answers from now on for a model's first bone or morph of the step's name, and
+  // for an accessory's world and settings; an object not in the lists is passed over.
+  void SetBone(const BoneStep& step);
+  void SetMorph(const MorphStep& step);
+  void SetAccessory(const AccessoryStep& step);
   // Removes the object from its list (indices of later objects move down); null if unknown.
   std::unique_ptr<HostObject> Remove(int id);
 };

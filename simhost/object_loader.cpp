@@ -8,7 +8,31 @@
 
 namespace simhost {
 
-void LoadObject(const SceneObject& scene, const std::string& windowsPath, HostDevice& device, Plugin& plugin) {
+namespace {
+
+bool IsWindowsAbsolute(const std::string& path) {
+  return (path.size() >= 2 && path[1] == ':') || (!path.empty() && path[0] == '\\');
+}
+
+// The image a material names, as the host reads a model's materials: a relative name lies
+// beside the model file.
+IDirect3DTexture9* LoadMaterialImage(IDirect3DDevice9* device, const std::string& modelFile, const std::string& name,
+                                     Output& output) {
+  if (name.empty()) return nullptr;
+  std::string path = Utf8ToAnsi(name);
+  if (!IsWindowsAbsolute(name)) path = modelFile.substr(0, modelFile.find_last_of('\\') + 1) + path;
+  IDirect3DTexture9* texture = nullptr;
+  if (FAILED(D3DXCreateTextureFromFileA(device, path.c_str(), &texture))) {
+    output.Event("texture " + name + " cannot be loaded (looked for " + AnsiToUtf8(path) + ")");
+    return nullptr;
+  }
+  return texture;
+}
+
+}  // namespace
+
+void LoadObject(const SceneObject& scene, const std::string& windowsPath, HostDevice& device, Plugin& plugin,
+                Output& output) {
   HostState& host = HostNow();
   auto object = std::make_unique<HostObject>();
   object->scene = scene;
@@ -17,7 +41,11 @@ void LoadObject(const SceneObject& scene, const std::string& windowsPath, HostDe
   for (const Morph& morph : scene.morphs) object->morphNames.push_back(Utf8ToAnsi(morph.name));
 
   const size_t subsets = scene.subsets.size();
-  for (const Subset& subset : scene.subsets) object->textureNames.push_back(Utf8ToAnsi(subset.material.texture));
+  for (const Subset& subset : scene.subsets) {
+    object->textureNames.push_back(Utf8ToAnsi(subset.material.texture));
+    object->textures.push_back(LoadMaterialImage(device.Get(), object->file, subset.material.texture, output));
+    object->sphereMaps.push_back(LoadMaterialImage(device.Get(), object->file, subset.material.sphere, output));
+  }
   if (subsets > 0 && SUCCEEDED(D3DXCreateBuffer(static_cast<DWORD>(subsets * sizeof(D3DXMATERIAL)),
                                                 &object->materials))) {
     auto* materials = static_cast<D3DXMATERIAL*>(object->materials->GetBufferPointer());

@@ -48,7 +48,7 @@ void Output::Item(std::string_view kind, std::string_view text) {
   line += ' ';
   line += text;
   if (stream_) *stream_ << line << '\n' << std::flush;
-  lines_.push_back(std::move(line));
+  if (keepLines_) lines_.push_back(std::move(line));
 }
 
 void Output::Log(std::string_view ansiLine) { Item("log", AnsiToUtf8(ansiLine)); }
@@ -72,6 +72,11 @@ void Output::Frame(const FrameSummary& frame) {
   std::snprintf(text, sizeof text, "%d time=%.3f reps=%d draws=%d", frame.number,
                 static_cast<double>(frame.time), frame.repetitions, frame.draws);
   Item("frame", text);
+}
+
+void Output::Dialog(std::string_view ansiText) {
+  Poll();
+  Item("dialog", EscapeText(AnsiToUtf8(ansiText), false));
 }
 
 void Output::Trace(std::string_view ansiLine) { Item("trace", AnsiToUtf8(ansiLine)); }

@@ -1,5 +1,5 @@
 // What fennivar-sim prints: one UTF-8 line per item, each starting with its kind and a blank
-// ("log ", "box ", "frame ", "trace ", "event ", "leak "). The format is docs/scene-format.md's.
+// ("log ", "box ", "frame ", "trace ", "event ", "dialog ", "leak "). The format is docs/scene-format.md's.
 #pragma once
 
 #include <cstdint>
@@ -38,12 +38,16 @@ class Output {
   void Frame(const FrameSummary& frame);
   void Trace(std::string_view ansiLine);
   void Event(std::string_view utf8Text);
+  // A line of what the mapping dialog shows (ANSI).
+  void Dialog(std::string_view ansiText);
   void Leak(std::string_view description);
   // A line of a kind only one host prints (the Windows host's "pixel" and "menu"), in UTF-8.
   void Line(std::string_view kind, std::string_view utf8Text);
 
-  // Every line written, in UTF-8, kind included.
+  // Every line written, in UTF-8, kind included (none once SetKeepLines(false)).
   const std::vector<std::string>& Lines() const { return lines_; }
+  // A long run that only prints may stop keeping its lines.
+  void SetKeepLines(bool keep) { keepLines_ = keep; }
   // The lines of one kind ("log"), without the kind and its blank.
   std::vector<std::string> LinesOf(std::string_view kind) const;
 
@@ -54,6 +58,7 @@ class Output {
   std::ostream* stream_;
   std::function<void()> beforeItem_;
   bool polling_ = false;
+  bool keepLines_ = true;
   std::vector<std::string> lines_;
 };
 

@@ -7,9 +7,11 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
+#include <commctrl.h>
 #include <d3d9.h>
 #include <d3dx9.h>
 #else
+#include <winsim/commctrl.h>
 #include <winsim/d3d9.h>
 #include <winsim/d3dx9.h>
 #include <winsim/windows.h>

@@ -26,7 +26,11 @@ struct Material {
   Color specular{0, 0, 0, 1};
   Color emissive{0, 0, 0, 1};
   float power = 5;
-  std::string texture;  // file name as the host's material names it, may be empty
+  // Image files, as the host's material names them (relative ones beside the model file), may be
+  // empty. The host loads them: the texture is what GetTexture answers and what the host binds
+  // to stage 0 for the subset's draws, the sphere map what GetSphereMapTexture answers.
+  std::string texture;
+  std::string sphere;
 };
 
 struct Subset {
@@ -51,6 +55,16 @@ struct Morph {
 
 enum class ObjectKind { Accessory = 0, Model = 1 };  // the kind argument of OnCreateModel
 
+// A built-in shape for an object's mesh; None keeps the placeholder (a quad per subset).
+enum class ShapeKind { None, Sphere, Torus, Box, Plane };
+struct Shape {
+  ShapeKind kind = ShapeKind::None;
+  float radius = 1;            // sphere; torus: from the centre to the middle of the tube
+  float tube = 0.25f;          // torus: the tube's radius
+  Vec3 size{1, 1, 1};          // box; plane: x and z
+  Vec3 position{0, 0, 0};      // the shape's centre in the object's space
+};
+
 struct SceneObject {
   ObjectKind kind = ObjectKind::Model;
   int id = 0;
@@ -58,6 +72,7 @@ struct SceneObject {
   int order = 0;
   bool shown = true;
   std::vector<Subset> subsets;
+  Shape shape;                // the mesh the host draws
   std::vector<Bone> bones;    // models
   std::vector<Morph> morphs;  // models
   Matrix world = kIdentity;   // accessories: ExpGetAcsWorldMat and the world transform of draws
@@ -162,8 +177,72 @@ struct ViewportStep {
   Viewport viewport;  // set before every later frame
 };
 
+struct CameraStep {
+  Camera camera;  // the whole camera from now on (the reader fills the keys a step leaves out)
+};
+
+struct LightStep {
+  Light light;  // likewise
+};
+
+struct BoneStep {
+  int model = 0;      // the model's id
+  std::string name;   // the first bone of this name
+  Matrix world = kIdentity;
+};
+
+struct MorphStep {
+  int model = 0;
+  std::string name;   // the first morph of this name
+  float value = 0;
+};
+
+// An accessory's world matrix and settings (ExpGetAcsWorldMat, ExpGetAcsX ... ExpGetAcsTr).
+struct AccessoryStep {
+  int id = 0;
+  std::optional<Matrix> world;
+  std::optional<float> x, y, z, rx, ry, rz, si, tr;
+};
+
+// A file an effect uses changes (its time moves on; new text when given) or goes away.
+struct TouchFileStep {
+  std::string file;
+  std::optional<std::string> text;
+};
+
+struct DeleteFileStep {
+  std::string file;
+};
+
+// A row of the mapping dialog: by index, or by the object it shows (file name), or by one of
+// that object's subsets.
+struct DialogRow {
+  int index = -1;
+  std::string object;  // UTF-8
+  int subset = -1;
+};
+
+// What the user does in the effect mapping dialog.
+enum class DialogAction { Open, Show, Tab, Select, Click, Menu, DoubleClick, RightClick, Key, Drop, Answer, Close };
+
+struct MappingDialogStep {
+  DialogAction action = DialogAction::Show;
+  std::string tab;              // Tab: its text or index
+  std::vector<DialogRow> rows;  // Select (one for DoubleClick, RightClick)
+  bool add = false;             // Select: Ctrl+click every row, keeping the selection
+  int control = 0;              // Click: a control id
+  int command = 0;              // Menu; RightClick: the popup item chosen (0: dismissed)
+  uint32_t key = 0;             // Key
+  std::vector<std::string> files;    // Drop
+  std::optional<std::string> file;   // Answer: the file chosen; nothing: Cancel
+  bool replace = true;               // Answer: an existing file may be replaced
+  std::string closeBy;               // Close: "ok", "cancel" or "closeBox"
+};
+
 using StepAction = std::variant<FramesStep, MouseStep, CommandStep, KeyStep, ResetDeviceStep,
-                                CreateStep, DeleteStep, FaultStep, ClockStep, ShowStep, ViewportStep>;
+                                CreateStep, DeleteStep, FaultStep, ClockStep, ShowStep, ViewportStep,
+                                CameraStep, LightStep, BoneStep, MorphStep, AccessoryStep,
+                                TouchFileStep, DeleteFileStep, MappingDialogStep>;
 
 struct TimelineStep {
   std::string where;  // "timeline[3]", for messages
@@ -178,6 +257,9 @@ struct Scene {
   Camera camera;
   Light light;
   bool hostEffect = true;
+  // False: the host ignores ExpSetRenderRepeatCount, draws the scene once a frame and answers 0
+  // from ExpGetRenderRepeatCount (a host that reports no repetitions).
+  bool repeatScene = true;
   std::vector<SceneObject> objects;  // models then accessories, created in this order
   std::vector<TimelineStep> timeline;
 };

@@ -2,10 +2,12 @@
 // scene leaves out and a path-naming message for everything it gets wrong.
 #include "simhost/scene_reader.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <map>
-#include <set>
 #include <sstream>
 
 #include "simhost/json_node.h"
@@ -189,9 +191,9 @@ Viewport ReadViewport(const JsonNode& node) {
   return v;
 }
 
-Camera ReadCamera(const JsonNode& node) {
+// The keys a camera or light object gives, on top of `c` (the defaults, or the current one).
+Camera ReadCamera(const JsonNode& node, Camera c = {}) {
   node.ExpectObject({"eye", "at", "up", "fov", "near", "far"});
-  Camera c;
   if (node.Has("eye")) c.eye = ReadVec3(node["eye"]);
   if (node.Has("at")) c.at = ReadVec3(node["at"]);
   if (node.Has("up")) c.up = ReadVec3(node["up"]);
@@ -203,9 +205,8 @@ Camera ReadCamera(const JsonNode& node) {
   return c;
 }
 
-Light ReadLight(const JsonNode& node) {
+Light ReadLight(const JsonNode& node, Light l = {}) {
   node.ExpectObject({"direction", "diffuse", "ambient", "specular"});
-  Light l;
   if (node.Has("direction")) l.direction = ReadVec3(node["direction"]);
   if (node.Has("diffuse")) l.diffuse = ReadColor(node["diffuse"]);
   if (node.Has("ambient")) l.ambient = ReadColor(node["ambient"]);
@@ -214,7 +215,7 @@ Light ReadLight(const JsonNode& node) {
 }
 
 Material ReadMaterial(const JsonNode& node) {
-  node.ExpectObject({"diffuse", "ambient", "specular", "emissive", "power", "texture"});
+  node.ExpectObject({"diffuse", "ambient", "specular", "emissive", "power", "texture", "sphere"});
   Material m;
   if (node.Has("diffuse")) m.diffuse = ReadColor(node["diffuse"]);
   if (node.Has("ambient")) m.ambient = ReadColor(node["ambient"]);
@@ -222,6 +223,7 @@ Material ReadMaterial(const JsonNode& node) {
   if (node.Has("emissive")) m.emissive = ReadColor(node["emissive"]);
   m.power = node.Float("power", m.power);
   m.texture = node.String("texture", m.texture);
+  m.sphere = node.String("sphere", m.sphere);
   return m;
 }
 
@@ -257,11 +259,42 @@ std::vector<Subset> ReadSubsets(const JsonNode& object) {
   return subsets;
 }
 
+// "mesh": a built-in shape and its sizes, e.g. { "shape": "sphere", "radius": 4 }.
+Shape ReadShape(const JsonNode& node) {
+  Shape shape;
+  shape.kind = static_cast<ShapeKind>(Lookup(node["shape"], "shape",
+                                             {{"sphere", int(ShapeKind::Sphere)}, {"torus", int(ShapeKind::Torus)},
+                                              {"box", int(ShapeKind::Box)}, {"plane", int(ShapeKind::Plane)}}));
+  switch (shape.kind) {
+    case ShapeKind::Sphere: node.ExpectObject({"shape", "radius", "position"}); break;
+    case ShapeKind::Torus: node.ExpectObject({"shape", "radius", "tube", "position"}); break;
+    default: node.ExpectObject({"shape", "size", "position"}); break;
+  }
+  auto positive = [&](std::string_view key, float fallback) {
+    const float value = node.Float(key, fallback);
+    if (!(value > 0) || !std::isfinite(value)) node[key].Fail("expected a size greater than 0");
+    return value;
+  };
+  shape.radius = positive("radius", shape.radius);
+  shape.tube = positive("tube", shape.tube);
+  if (node.Has("size")) {
+    // A box's [x, y, z]; a plane's [x, z].
+    const size_t count = shape.kind == ShapeKind::Plane ? 2 : 3;
+    float size[3] = {1, 1, 1};
+    node["size"].Floats(size, count);
+    for (size_t i = 0; i < count; ++i)
+      if (!(size[i] > 0) || !std::isfinite(size[i])) node["size"].Fail("expected sizes greater than 0");
+    shape.size = count == 2 ? Vec3{size[0], 0, size[1]} : Vec3{size[0], size[1], size[2]};
+  }
+  if (node.Has("position")) shape.position = ReadVec3(node["position"]);
+  return shape;
+}
+
 SceneObject ReadObject(const JsonNode& node, ObjectKind kind, int defaultOrder) {
   if (kind == ObjectKind::Model) {
-    node.ExpectObject({"id", "file", "order", "shown", "subsets", "bones", "morphs"});
+    node.ExpectObject({"id", "file", "order", "shown", "subsets", "mesh", "bones", "morphs"});
   } else {
-    node.ExpectObject({"id", "file", "order", "shown", "subsets", "world",
+    node.ExpectObject({"id", "file", "order", "shown", "subsets", "mesh", "world",
                        "x", "y", "z", "rx", "ry", "rz", "si", "tr"});
   }
   SceneObject o;
@@ -272,6 +305,7 @@ SceneObject ReadObject(const JsonNode& node, ObjectKind kind, int defaultOrder) 
   o.order = node.Int("order", defaultOrder);
   o.shown = node.Bool("shown", o.shown);
   o.subsets = ReadSubsets(node);
+  if (node.Has("mesh")) o.shape = ReadShape(node["mesh"]);
   if (kind == ObjectKind::Model) {
     if (node.Has("bones")) {
       JsonNode bones = node["bones"];
@@ -351,17 +385,177 @@ std::vector<uint32_t> ReadMouseMessages(const JsonNode& node) {
   }
 }
 
-// One timeline step: an object with exactly one action key and that action's own keys.
-StepAction ReadStep(const JsonNode& node, const Scene& scene) {
-  if (!node.IsObject()) node.Fail("expected an object with one action key");
-  static const char* const kActions[] = {"frames", "mouse", "command", "openLogWindow", "key",
-                                         "resetDevice", "createModel", "createAccessory", "delete",
-                                         "fault", "advanceClock", "show", "hide", "viewport"};
-  static const char* const kLater[] = {"touchFile", "deleteFile", "mappingDialog"};
-  std::string action;
-  for (const char* name : kLater) {
-    if (node.Has(name)) node[name].Fail("this action is not supported yet (it comes later)");
+// What the timeline has made of the scene up to a step: the camera and light steps change, and
+// the objects alive with what steps may name of them.
+struct TimelineState {
+  Camera camera;
+  Light light;
+  std::map<int, const SceneObject*> alive;
+};
+
+// The object `id` names in a step, which must be alive and of `kind`.
+const SceneObject& AliveObject(const JsonNode& node, const TimelineState& state, int id, ObjectKind kind) {
+  auto it = state.alive.find(id);
+  if (it == state.alive.end()) node.Fail("no object with id " + std::to_string(id));
+  if (it->second->kind != kind) {
+    node.Fail("object " + std::to_string(id) + " is no " + (kind == ObjectKind::Model ? "model" : "accessory"));
   }
+  return *it->second;
+}
+
+// A step that changes a model's bone or morph: the model and the name must exist.
+template <class Step, class Item>
+Step ReadModelItemStep(const JsonNode& node, const TimelineState& state, const char* action, const char* valueKey,
+                       const std::vector<Item>& (*items)(const SceneObject&)) {
+  node.ExpectObject({action, "model", valueKey});
+  Step step;
+  step.name = node[action].String();
+  step.model = node["model"].Int();
+  const SceneObject& model = AliveObject(node["model"], state, step.model, ObjectKind::Model);
+  const auto& list = items(model);
+  if (std::none_of(list.begin(), list.end(), [&](const Item& item) { return item.name == step.name; })) {
+    node[action].Fail("model " + std::to_string(step.model) + " has no " + action + " \"" + step.name + "\"");
+  }
+  return step;
+}
+
+const std::vector<Bone>& BonesOf(const SceneObject& o) { return o.bones; }
+const std::vector<Morph>& MorphsOf(const SceneObject& o) { return o.morphs; }
+
+AccessoryStep ReadAccessoryStep(const JsonNode& node, const TimelineState& state) {
+  node.ExpectObject({"accessory", "world", "x", "y", "z", "rx", "ry", "rz", "si", "tr"});
+  AccessoryStep a;
+  a.id = node["accessory"].Int();
+  AliveObject(node["accessory"], state, a.id, ObjectKind::Accessory);
+  if (node.Has("world")) a.world = ReadMatrix(node["world"]);
+  const std::pair<const char*, std::optional<float> AccessoryStep::*> settings[] = {
+      {"x", &AccessoryStep::x},   {"y", &AccessoryStep::y},   {"z", &AccessoryStep::z},   {"rx", &AccessoryStep::rx},
+      {"ry", &AccessoryStep::ry}, {"rz", &AccessoryStep::rz}, {"si", &AccessoryStep::si}, {"tr", &AccessoryStep::tr}};
+  bool any = a.world.has_value();
+  for (const auto& [key, field] : settings) {
+    if (!node.Has(key)) continue;
+    a.*field = node[key].Float();
+    any = true;
+  }
+  if (!any) node.Fail("an accessory step changes its world or one of x, y, z, rx, ry, rz, si, tr");
+  return a;
+}
+
+DialogRow ReadDialogRow(const JsonNode& node) {
+  DialogRow row;
+  if (node.IsNumber()) {
+    row.index = node.Int();
+    if (row.index < 0) node.Fail("a row index is not negative");
+  } else if (node.IsObject()) {
+    node.ExpectObject({"object", "subset"});
+    row.object = node["object"].String();
+    row.subset = node.Int("subset", row.subset);
+    if (node.Has("subset") && row.subset < 0) node["subset"].Fail("a subset number is not negative");
+  } else {
+    row.object = node.String();
+  }
+  return row;
+}
+
+int ReadDialogControl(const JsonNode& node) {
+  if (node.IsNumber()) return node.Int();
+  return static_cast<int>(Lookup(node, "control",
+                                 {{"setEffect", 1007}, {"removeEffect", 1008}, {"hide", 1011}, {"ok", 1},
+                                  {"cancel", 2}, {"apply", 1005}}));
+}
+
+int ReadDialogCommand(const JsonNode& node) {
+  if (node.IsNumber()) return node.Int();
+  return static_cast<int>(Lookup(node, "menu item",
+                                 {{"open", 40009}, {"save", 40010}, {"close", 40011}, {"setEffect", 40007},
+                                  {"removeEffect", 40012}, {"hide", 40013}, {"resetDefault", 40008},
+                                  {"subsets", 40006}, {"none", 0}}));
+}
+
+// {"mappingDialog": action, ...the action's keys}
+MappingDialogStep ReadMappingDialog(const JsonNode& node) {
+  MappingDialogStep d;
+  d.action = static_cast<DialogAction>(
+      Lookup(node["mappingDialog"], "dialog action",
+             {{"open", int(DialogAction::Open)}, {"show", int(DialogAction::Show)}, {"tab", int(DialogAction::Tab)},
+              {"select", int(DialogAction::Select)}, {"click", int(DialogAction::Click)},
+              {"menu", int(DialogAction::Menu)}, {"doubleClick", int(DialogAction::DoubleClick)},
+              {"rightClick", int(DialogAction::RightClick)}, {"key", int(DialogAction::Key)},
+              {"drop", int(DialogAction::Drop)}, {"answer", int(DialogAction::Answer)},
+              {"close", int(DialogAction::Close)}}));
+  switch (d.action) {
+    case DialogAction::Open:
+    case DialogAction::Show:
+      node.ExpectObject({"mappingDialog"});
+      break;
+    case DialogAction::Tab:
+      node.ExpectObject({"mappingDialog", "tab"});
+      d.tab = node["tab"].IsNumber() ? std::to_string(node["tab"].Int()) : node["tab"].String();
+      break;
+    case DialogAction::Select: {
+      node.ExpectObject({"mappingDialog", "rows", "add"});
+      JsonNode rows = node["rows"];
+      if (rows.Size() == 0) rows.Fail("select at least one row");
+      for (size_t i = 0; i < rows.Size(); ++i) d.rows.push_back(ReadDialogRow(rows.At(i)));
+      d.add = node.Bool("add", d.add);
+      break;
+    }
+    case DialogAction::Click:
+      node.ExpectObject({"mappingDialog", "control"});
+      d.control = ReadDialogControl(node["control"]);
+      break;
+    case DialogAction::Menu:
+      node.ExpectObject({"mappingDialog", "item"});
+      d.command = ReadDialogCommand(node["item"]);
+      break;
+    case DialogAction::DoubleClick:
+      node.ExpectObject({"mappingDialog", "row"});
+      d.rows.push_back(ReadDialogRow(node["row"]));
+      break;
+    case DialogAction::RightClick:
+      node.ExpectObject({"mappingDialog", "row", "choose"});
+      d.rows.push_back(ReadDialogRow(node["row"]));
+      if (node.Has("choose")) d.command = ReadDialogCommand(node["choose"]);
+      break;
+    case DialogAction::Key:
+      // "press", since "key" is a step of its own.
+      node.ExpectObject({"mappingDialog", "press"});
+      d.key = ReadKey(node["press"]);
+      break;
+    case DialogAction::Drop: {
+      node.ExpectObject({"mappingDialog", "files"});
+      JsonNode files = node["files"];
+      for (size_t i = 0; i < files.Size(); ++i) d.files.push_back(files.At(i).String());
+      if (d.files.empty()) files.Fail("drop at least one file");
+      break;
+    }
+    case DialogAction::Answer:
+      node.ExpectObject({"mappingDialog", "file", "cancel", "replace"});
+      if (node.Has("file") == node.Bool("cancel", false)) node.Fail("answer with a \"file\" or with \"cancel\": true");
+      if (node.Has("file")) d.file = node["file"].String();
+      d.replace = node.Bool("replace", d.replace);
+      break;
+    case DialogAction::Close:
+      node.ExpectObject({"mappingDialog", "by"});
+      d.closeBy = "ok";
+      if (node.Has("by")) {
+        Lookup(node["by"], "way to close", {{"ok", 0}, {"cancel", 1}, {"closeBox", 2}});
+        d.closeBy = node["by"].String();
+      }
+      break;
+  }
+  return d;
+}
+
+// One timeline step: an object with exactly one action key and that action's own keys.
+StepAction ReadStep(const JsonNode& node, const Scene& scene, TimelineState& state, const SceneChecks& checks) {
+  if (!node.IsObject()) node.Fail("expected an object with one action key");
+  static const char* const kActions[] = {"frames", "mouse",     "command", "openLogWindow", "key",
+                                         "resetDevice", "createModel", "createAccessory", "delete",
+                                         "fault", "advanceClock", "show", "hide", "viewport", "camera",
+                                         "light", "bone", "morph", "accessory", "touchFile", "deleteFile",
+                                         "mappingDialog"};
+  std::string action;
   for (const char* name : kActions) {
     if (!node.Has(name)) continue;
     if (!action.empty()) node.Fail("two actions in one step: " + action + " and " + name);
@@ -390,7 +584,10 @@ StepAction ReadStep(const JsonNode& node, const Scene& scene) {
     m.messages = ReadMouseMessages(node["mouse"]);
     m.x = node["x"].Int();
     m.y = node["y"].Int();
-    if (m.x < 0 || m.x > 0xFFFF || m.y < 0 || m.y > 0xFFFF) node.Fail("x and y are client pixels 0..65535");
+    // Negative: left of or above the window, as a drag that captured the mouse reports them.
+    if (m.x < -32768 || m.x > 32767 || m.y < -32768 || m.y > 32767) {
+      node.Fail("x and y are client pixels -32768..32767");
+    }
     if (node.Has("window")) {
       m.window = Lookup(node["window"], "window", {{"main", 0}, {"drawn", 1}}) == 0
                      ? MouseWindow::Main
@@ -439,6 +636,12 @@ StepAction ReadStep(const JsonNode& node, const Scene& scene) {
     node.ExpectObject({"fault", "nth", "hr"});
     FaultStep f;
     f.method = node["fault"].String();
+    // A misspelt name would never fire, and the failure the scene is about would go untested.
+    if (checks.isFaultMethod && !checks.isFaultMethod(f.method)) {
+      node["fault"].Fail("unknown method \"" + f.method +
+                         "\" (expected a method or function winsim can fail, e.g. "
+                         "\"IDirect3DDevice9::CreateRenderTarget\" or \"D3DXCreateEffectPool\")");
+    }
     f.nth = node.Int("nth", f.nth);
     if (f.nth < 1) node["nth"].Fail("nth counts from 1 (the next call)");
     f.hr = node.Has("hr") ? ReadHresult(node["hr"]) : static_cast<int32_t>(0x80004005);
@@ -452,6 +655,38 @@ StepAction ReadStep(const JsonNode& node, const Scene& scene) {
     node.ExpectObject({"viewport"});
     return ViewportStep{ReadViewport(node["viewport"])};
   }
+  if (action == "camera") {
+    node.ExpectObject({"camera"});
+    state.camera = ReadCamera(node["camera"], state.camera);
+    return CameraStep{state.camera};
+  }
+  if (action == "light") {
+    node.ExpectObject({"light"});
+    state.light = ReadLight(node["light"], state.light);
+    return LightStep{state.light};
+  }
+  if (action == "bone") {
+    BoneStep b = ReadModelItemStep<BoneStep>(node, state, "bone", "world", BonesOf);
+    b.world = ReadMatrix(node["world"]);
+    return b;
+  }
+  if (action == "morph") {
+    MorphStep m = ReadModelItemStep<MorphStep>(node, state, "morph", "value", MorphsOf);
+    m.value = node["value"].Float();
+    return m;
+  }
+  if (action == "accessory") return ReadAccessoryStep(node, state);
+  if (action == "touchFile") {
+    node.ExpectObject({"touchFile", "text"});
+    TouchFileStep t{node["touchFile"].String(), std::nullopt};
+    if (node.Has("text")) t.text = node["text"].String();
+    return t;
+  }
+  if (action == "deleteFile") {
+    node.ExpectObject({"deleteFile"});
+    return DeleteFileStep{node["deleteFile"].String()};
+  }
+  if (action == "mappingDialog") return ReadMappingDialog(node);
   node.ExpectObject({"show", "hide"});
   return ShowStep{node[action].Int(), action == "show"};
 }
@@ -470,8 +705,8 @@ void CheckUniqueIds(const Scene& scene, const JsonNode& root) {
   }
 }
 
-void ReadRoot(const JsonNode& root, Scene& scene) {
-  root.ExpectObject({"window", "device", "viewport", "camera", "light", "hostEffect", "models",
+void ReadRoot(const JsonNode& root, Scene& scene, const SceneChecks& checks) {
+  root.ExpectObject({"window", "device", "viewport", "camera", "light", "hostEffect", "repeatScene", "models",
                      "accessories", "timeline"});
   if (root.Has("window")) scene.window = ReadWindow(root["window"]);
   if (root.Has("device")) scene.device = ReadDevice(root["device"]);
@@ -479,6 +714,7 @@ void ReadRoot(const JsonNode& root, Scene& scene) {
   if (root.Has("camera")) scene.camera = ReadCamera(root["camera"]);
   if (root.Has("light")) scene.light = ReadLight(root["light"]);
   scene.hostEffect = root.Bool("hostEffect", scene.hostEffect);
+  scene.repeatScene = root.Bool("repeatScene", scene.repeatScene);
   for (const char* list : {"models", "accessories"}) {
     if (!root.Has(list)) continue;
     JsonNode objects = root[list];
@@ -490,23 +726,27 @@ void ReadRoot(const JsonNode& root, Scene& scene) {
   }
   CheckUniqueIds(scene, root);
   if (root.Has("timeline")) {
-    // The ids alive at each step: creating a live id or deleting an unknown one is an error.
-    std::set<int> alive;
-    for (const SceneObject& o : scene.objects) alive.insert(o.id);
+    // The ids alive at each step: creating a live id or naming an unknown one is an error.
+    TimelineState state{scene.camera, scene.light, {}};
+    for (const SceneObject& o : scene.objects) state.alive[o.id] = &o;
     JsonNode timeline = root["timeline"];
+    scene.timeline.reserve(timeline.Size());  // created objects are pointed at while reading
     for (size_t i = 0; i < timeline.Size(); ++i) {
       JsonNode step = timeline.At(i);
-      StepAction action = ReadStep(step, scene);
-      if (auto* create = std::get_if<CreateStep>(&action)) {
-        if (!alive.insert(create->object.id).second) {
+      StepAction action = ReadStep(step, scene, state, checks);
+      if (auto* remove = std::get_if<DeleteStep>(&action)) {
+        if (state.alive.erase(remove->id) == 0) step.Fail("no object with id " + std::to_string(remove->id));
+      } else if (auto* show = std::get_if<ShowStep>(&action)) {
+        if (!state.alive.count(show->id)) step.Fail("no object with id " + std::to_string(show->id));
+      } else if (auto* create = std::get_if<CreateStep>(&action)) {
+        if (state.alive.count(create->object.id)) {
           step.Fail("id " + std::to_string(create->object.id) + " is already alive");
         }
-      } else if (auto* remove = std::get_if<DeleteStep>(&action)) {
-        if (alive.erase(remove->id) == 0) step.Fail("no object with id " + std::to_string(remove->id));
-      } else if (auto* show = std::get_if<ShowStep>(&action)) {
-        if (!alive.count(show->id)) step.Fail("no object with id " + std::to_string(show->id));
       }
       scene.timeline.push_back({step.Path(), std::move(action)});
+      if (auto* created = std::get_if<CreateStep>(&scene.timeline.back().action)) {
+        state.alive[created->object.id] = &created->object;
+      }
     }
   }
 }
@@ -514,12 +754,14 @@ void ReadRoot(const JsonNode& root, Scene& scene) {
 }  // namespace
 
 bool ReadSceneText(std::string_view json, const std::string& folder, Scene& scene,
-                   std::string& error) {
+                   std::string& error, const SceneChecks& checks) {
   scene = Scene{};
-  scene.folder = folder;
+  // Absolute, so that files named later in the run do not depend on the current directory,
+  // which a file dialog of the plug-in may change.
+  scene.folder = std::filesystem::absolute(folder).lexically_normal().string();
   try {
     nlohmann::json document = nlohmann::json::parse(json, nullptr, true, /*ignore_comments=*/true);
-    ReadRoot(JsonNode(document, ""), scene);
+    ReadRoot(JsonNode(document, ""), scene, checks);
     return true;
   } catch (const nlohmann::json::parse_error& e) {
     error = std::string("not valid JSON: ") + e.what();
@@ -529,10 +771,13 @@ bool ReadSceneText(std::string_view json, const std::string& folder, Scene& scen
   return false;
 }
 
-bool ReadSceneFile(const std::string& path, Scene& scene, std::string& error) {
+bool ReadSceneFile(const std::string& path, Scene& scene, std::string& error, const SceneChecks& checks) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     error = path + ": cannot be read";
+    std::error_code ignored;
+    const std::string absolute = std::filesystem::absolute(path, ignored).lexically_normal().string();
+    if (absolute != path) error += " (looked for " + absolute + ")";
     return false;
   }
   std::stringstream text;
@@ -546,7 +791,7 @@ bool ReadSceneFile(const std::string& path, Scene& scene, std::string& error) {
   if (size_t slash = path.find_last_of(separators); slash != std::string::npos) {
     folder = slash == 0 ? "/" : path.substr(0, slash);
   }
-  if (!ReadSceneText(text.str(), folder, scene, error)) {
+  if (!ReadSceneText(text.str(), folder, scene, error, checks)) {
     error = path + ": " + error;
     return false;
   }

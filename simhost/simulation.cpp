@@ -2,12 +2,15 @@
 // its hook library make them.
 #include "simhost/simulation.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 
 #include <winsim/control.h>
 
 #include "simhost/input_messages.h"
+#include "simhost/mapping_dialog_steps.h"
 #include "simhost/object_loader.h"
 
 namespace simhost {
@@ -36,7 +39,10 @@ Simulation::Simulation(Scene scene, Output& output, SimulationOptions options)
       output_(output),
       options_(std::move(options)),
       logView_(output),
-      drawer_(scene_, HostNow(), device_, plugin_) {}
+      drawer_(scene_, HostNow(), device_, plugin_),
+      pictures_(options_.pictures) {
+  if (!options_.pictures.directory.empty()) drawer_.SetBeforePresent([this] { WritePictures(); });
+}
 
 Simulation::~Simulation() {
   if (started_ && !finished_) Finish();
@@ -47,11 +53,15 @@ bool Simulation::Start(std::string& error) {
   ResetHost();
   HostState& host = HostNow();
   host.calls.SetEnabled(options_.recordCalls);
+  host.repeatScene = scene_.repeatScene;
   winsim::SetClock(kStartClock);
   winsim::ClearFaults();
   output_.SetBeforeItem([this] { Poll(); });
 
   if (!windows_.Create(scene_.window, error)) return false;
+  hostWindows_ = winsim::LiveWindowCount();
+  dialogUser_ = std::make_unique<WinsimDialogUser>([this](const std::string& line) { output_.Event(line); });
+  dialog_ = std::make_unique<MappingDialogDriver>(*dialogUser_);
   host.mainWindow = windows_.Main();
   host.drawnWindow = windows_.Drawn();
   if (!device_.Create(scene_, windows_.Main(), error)) return false;
@@ -125,11 +135,36 @@ void Simulation::Run(const StepAction& step) {
         } else if constexpr (std::is_same_v<T, ShowStep>) {
           output_.Event((action.shown ? "show " : "hide ") + std::to_string(action.id));
           SetShown(action.id, action.shown);
+        } else if constexpr (std::is_same_v<T, TouchFileStep>) {
+          output_.Event("touch " + action.file);
+          TouchFile(action);
+        } else if constexpr (std::is_same_v<T, DeleteFileStep>) {
+          output_.Event("delete file " + action.file);
+          RemoveFile(action);
+        } else if constexpr (std::is_same_v<T, MappingDialogStep>) {
+          MappingDialog(action);
         } else if constexpr (std::is_same_v<T, ViewportStep>) {
           const Viewport& v = action.viewport;
           output_.Event("viewport " + std::to_string(v.x) + "," + std::to_string(v.y) + " " +
                         std::to_string(v.width) + "x" + std::to_string(v.height));
           device_.SetSceneViewport(v);
+        } else if constexpr (std::is_same_v<T, CameraStep>) {
+          output_.Event("camera");
+          scene_.camera = action.camera;
+        } else if constexpr (std::is_same_v<T, LightStep>) {
+          output_.Event("light");
+          scene_.light = action.light;
+        } else if constexpr (std::is_same_v<T, BoneStep>) {
+          output_.Event("bone " + std::to_string(action.model) + " " + action.name);
+          HostNow().SetBone(action);
+        } else if constexpr (std::is_same_v<T, MorphStep>) {
+          char value[32];
+          std::snprintf(value, sizeof value, "%g", double(action.value));
+          output_.Event("morph " + std::to_string(action.model) + " " + action.name + "=" + value);
+          HostNow().SetMorph(action);
+        } else if constexpr (std::is_same_v<T, AccessoryStep>) {
+          output_.Event("accessory " + std::to_string(action.id));
+          HostNow().SetAccessory(action);
         }
       },
       step);
@@ -161,6 +196,15 @@ void Simulation::Frame(uint32_t clockStepMs) {
   Poll();
   summary.draws = drawCount_ - drawsBefore;
   output_.Frame(summary);
+}
+
+void Simulation::WritePictures() {
+  // Draws that were skipped say why, so that an effect author sees it beside the picture.
+  for (const std::string& message : winsim::TakeRenderMessages()) output_.Line("render", message);
+  if (!pictures_.Wanted(frameNumber_)) return;
+  std::vector<std::string> errors;
+  for (const std::string& path : pictures_.Write(device_.Get(), frameNumber_, errors)) output_.Line("picture", path);
+  for (const std::string& error : errors) output_.Event(error);
 }
 
 void Simulation::Command(int command) {
@@ -207,7 +251,7 @@ std::string Simulation::WindowsPathOf(const std::string& file) const {
 
 void Simulation::Create(const SceneObject& scene) {
   if (!running_) return;
-  LoadObject(scene, WindowsPathOf(scene.file), device_, plugin_);
+  LoadObject(scene, WindowsPathOf(scene.file), device_, plugin_, output_);
 }
 
 void Simulation::Delete(int id) {
@@ -219,6 +263,46 @@ void Simulation::Delete(int id) {
 
 void Simulation::SetShown(int id, bool shown) {
   if (HostObject* object = HostNow().Find(id)) object->scene.shown = shown;
+}
+
+std::string Simulation::HostPathOf(const std::string& file) const {
+  return winsim::ToHostPath(WindowsPathOf(file));
+}
+
+void Simulation::TouchFile(const TouchFileStep& touch) {
+  namespace fs = std::filesystem;
+  const fs::path path = HostPathOf(touch.file);
+  std::error_code error;
+  const bool existed = fs::exists(path, error);
+  const fs::file_time_type before = existed ? fs::last_write_time(path, error) : fs::file_time_type::min();
+  if (touch.text || !existed) std::ofstream(path, std::ios::binary | std::ios::trunc) << touch.text.value_or("");
+  // A later time than the file had, however quickly the steps follow each other.
+  const fs::file_time_type now = fs::file_time_type::clock::now();
+  fs::last_write_time(path, std::max(now, before + std::chrono::seconds(1)), error);
+}
+
+void Simulation::RemoveFile(const DeleteFileStep& remove) {
+  std::error_code ignored;
+  std::filesystem::remove(HostPathOf(remove.file), ignored);
+}
+
+void Simulation::MappingDialog(const MappingDialogStep& step) {
+  if (!running_) return;
+  DialogStepHost host;
+  host.windowsPath = [this](const std::string& file) { return WindowsPathOf(file); };
+  host.command = [this](int command) { Command(command); };
+  host.pumpMessages = [] { winsim::PumpMessages(); };
+  PlayMappingDialogStep(step, *dialog_, *dialogUser_, output_, host);
+}
+
+std::vector<std::string> Simulation::PlatformLeaks() const {
+  std::vector<std::string> leaks;
+  if (!started_) return leaks;
+  const size_t windows = winsim::LiveWindowCount();
+  if (windows > hostWindows_) leaks.push_back("windows: " + std::to_string(windows - hostWindows_) + " left open");
+  if (const size_t hooks = winsim::LiveHookCount()) leaks.push_back("hooks: " + std::to_string(hooks) + " set");
+  if (const size_t drops = winsim::LiveDropHandles()) leaks.push_back("drop handles: " + std::to_string(drops) + " not finished");
+  return leaks;
 }
 
 void Simulation::Cleanup() {
@@ -234,6 +318,10 @@ std::vector<std::string> Simulation::Finish() {
   if (finished_) return leaks;
   finished_ = true;
   Cleanup();
+  for (const std::string& left : PlatformLeaks()) {
+    output_.Leak(left);
+    leaks.push_back(left);
+  }
 
   // The host lets go of its objects, effect and device; whatever is left belongs to nobody.
   HostState& host = HostNow();
@@ -255,6 +343,8 @@ std::vector<std::string> Simulation::Finish() {
     unloaded_ = plugin_.Unload();
   }
   winsim::SetMessageBoxHandler(nullptr);
+  dialog_.reset();
+  dialogUser_.reset();
   winsim::SetTraceEnabled(false);
   winsim::TakeTrace();
   winsim::ClearFaults();
@@ -279,6 +369,7 @@ std::string Simulation::OwnerName(HWND owner) const {
   if (owner == windows_.Main()) return "main";
   if (owner && owner == windows_.Drawn()) return "drawn";
   if (owner == LogView::Window()) return "log";
+  if (dialog_ && owner == dialog_->Find()) return "mapping";
   char text[32];
   std::snprintf(text, sizeof text, "0x%llX", static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(owner)));
   return text;

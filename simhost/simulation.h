@@ -10,13 +10,16 @@
 #include <vector>
 
 #include "simhost/frame_drawer.h"
+#include "simhost/frame_pictures.h"
 #include "simhost/host_device.h"
 #include "simhost/host_state.h"
 #include "simhost/host_window.h"
 #include "simhost/log_view.h"
+#include "simhost/mapping_dialog_driver.h"
 #include "simhost/output.h"
 #include "simhost/plugin.h"
 #include "simhost/scene.h"
+#include "simhost/winsim_dialog_user.h"
 
 namespace simhost {
 
@@ -24,6 +27,7 @@ struct SimulationOptions {
   std::string pluginPath;    // libfennivar.so
   bool trace = false;        // print the device trace as "trace" lines
   bool recordCalls = false;  // keep HostNow().calls
+  PictureOptions pictures;   // --dump: the frames drawn as PNG files ("picture" lines)
 };
 
 // The clock (GetTickCount, timeGetTime) when a run starts, in milliseconds.
@@ -56,6 +60,10 @@ class Simulation {
   void Create(const SceneObject& object);
   void Delete(int id);
   void SetShown(int id, bool shown);
+  void TouchFile(const TouchFileStep& touch);
+  void RemoveFile(const DeleteFileStep& remove);
+  void MappingDialog(const MappingDialogStep& step);
+  MappingDialogDriver& Dialog() { return *dialog_; }
 
   // Cleanup, once, if Initialize was called; nothing else runs afterwards but Finish.
   void Cleanup();
@@ -78,8 +86,13 @@ class Simulation {
 
  private:
   void PollTrace();
+  void WritePictures();
   std::string OwnerName(HWND owner) const;
   std::string WindowsPathOf(const std::string& file) const;
+  std::string HostPathOf(const std::string& file) const;
+  // What the plug-in left behind after Cleanup besides Direct3D objects: windows, hooks and
+  // drop handles.
+  std::vector<std::string> PlatformLeaks() const;
 
   Scene scene_;
   Output& output_;
@@ -89,6 +102,10 @@ class Simulation {
   Plugin plugin_;
   LogView logView_;
   FrameDrawer drawer_;
+  std::unique_ptr<WinsimDialogUser> dialogUser_;
+  std::unique_ptr<MappingDialogDriver> dialog_;
+  size_t hostWindows_ = 0;  // the windows of the host itself
+  FramePictures pictures_;
   bool started_ = false;
   bool initializeCalled_ = false;
   bool cleanedUp_ = false;

@@ -54,6 +54,7 @@ Session::~Session() {
 bool Session::Start(std::string& error) {
   simhost::ResetHost();
   simhost::HostState& host = simhost::HostNow();
+  host.repeatScene = scene_.repeatScene;
   output_.SetBeforeItem([this] { Poll(); });
 
   if (!windows_.Create(scene_.window, error)) return false;
@@ -133,6 +134,23 @@ void Session::Run(const simhost::StepAction& step) {
           output_.Event("viewport " + std::to_string(v.x) + "," + std::to_string(v.y) + " " +
                         std::to_string(v.width) + "x" + std::to_string(v.height));
           device_.SetSceneViewport(v);
+        } else if constexpr (std::is_same_v<T, simhost::CameraStep>) {
+          output_.Event("camera");
+          scene_.camera = action.camera;
+        } else if constexpr (std::is_same_v<T, simhost::LightStep>) {
+          output_.Event("light");
+          scene_.light = action.light;
+        } else if constexpr (std::is_same_v<T, simhost::BoneStep>) {
+          output_.Event("bone " + std::to_string(action.model) + " " + action.name);
+          simhost::HostNow().SetBone(action);
+        } else if constexpr (std::is_same_v<T, simhost::MorphStep>) {
+          char value[32];
+          std::snprintf(value, sizeof value, "%g", double(action.value));
+          output_.Event("morph " + std::to_string(action.model) + " " + action.name + "=" + value);
+          simhost::HostNow().SetMorph(action);
+        } else if constexpr (std::is_same_v<T, simhost::AccessoryStep>) {
+          output_.Event("accessory " + std::to_string(action.id));
+          simhost::HostNow().SetAccessory(action);
         } else if constexpr (std::is_same_v<T, simhost::FaultStep>) {
           // Faults are injected by winsim's control surface; a real platform has none to inject.
           output_.Event("fault " + action.method + " not played (winsim only)");
@@ -224,7 +242,7 @@ std::string Session::WindowsPathOf(const std::string& file) const {
 
 void Session::Create(const simhost::SceneObject& scene) {
   if (!running_) return;
-  simhost::LoadObject(scene, WindowsPathOf(scene.file), device_, plugin_);
+  simhost::LoadObject(scene, WindowsPathOf(scene.file), device_, plugin_, output_);
 }
 
 void Session::Delete(int id) {

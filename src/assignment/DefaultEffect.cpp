@@ -2,6 +2,7 @@
 // on an offscreen target from the target's DefaultEffect rules.
 #include "assignment/EffectAssignmentModel.h"
 
+#include "effect/CodePage932.h"
 #include "assignment/PathParts.h"
 #include "assignment/WildcardMatch.h"
 #include "diagnostics/ErrorBox.h"
@@ -16,12 +17,14 @@
 namespace {
 
 // The name between the last '[' and a following ".fx]" of `fileName`; false when there is none.
+// The scan goes by characters: the second byte of a double-byte character may equal '['.
 bool BracketedEffectName(const std::string& fileName, std::string& effectName) {
   size_t start = std::string::npos;
-  for (size_t i = 0; i < fileName.size(); ++i) {
+  for (size_t i = 0; i < fileName.size(); i += CharacterLength(fileName, i)) {
+    if (CharacterLength(fileName, i) == 2) continue;
     if (fileName[i] == '[') {
       start = i + 1;
-    } else if (fileName[i] == '.' && start != std::string::npos && i >= start &&
+    } else if (fileName[i] == '.' && start != std::string::npos &&
                EqualsIgnoreCase(std::string_view(fileName).substr(i, 4), ".fx]")) {
       effectName = fileName.substr(start, i - start);
       return true;

@@ -8,6 +8,11 @@
 #include "effect/ScriptState.h"
 #include "scene/ModelData.h"
 
+std::string EffectText(const EffectData* effect) {
+  if (!effect) return "hide";
+  return effect->path.empty() ? "none" : effect->path;
+}
+
 EffectData* GetSubsetEffect(ModelData& object, int subset) {
   if (subset >= 0) {
     auto it = object.subsetEffects.find(subset);

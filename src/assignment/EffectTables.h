@@ -4,11 +4,16 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 class ModelData;
 struct EffectData;
 struct OffScreenTarget;
+
+// How an effect is written in FVM files and shown in the mapping dialog: "hide" for no effect,
+// "none" for an effect without a file, else the effect's path.
+std::string EffectText(const EffectData* effect);
 
 // The subset's override on the main target, else the main effect (null: not drawn).
 EffectData* GetSubsetEffect(ModelData& object, int subset);

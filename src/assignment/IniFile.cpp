@@ -4,11 +4,17 @@
 
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 #include "diagnostics/LogStore.h"
+#include "diagnostics/SystemErrorText.h"
+#include "effect/CodePage932.h"
 #include "platform/api.h"
 
 namespace {
+
+// A line error quotes this much of the line at most: a file without line breaks is one line.
+constexpr size_t kQuotedLineLimit = 256;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
@@ -76,8 +82,9 @@ bool IniFile::ReadLines(std::FILE* file) {
     // The line as read, apart from the CR of a CR LF end, which a text-mode read drops.
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (reportErrors) {
-      WriteLog("Error: failed to load file: " + path + " (line " + std::to_string(number) + "):\n  '" + line + "'",
-               true);
+      std::string quoted = "'" + std::string(WholeCharacters(line, kQuotedLineLimit)) + "'";
+      if (line.size() > kQuotedLineLimit) quoted += " (cut: the line has " + std::to_string(line.size()) + " bytes)";
+      WriteLog("Error: failed to load file: " + path + " (line " + std::to_string(number) + "):\n  " + quoted, true);
     }
     return false;
   };
@@ -133,16 +140,47 @@ bool IniFile::ReadLine(const std::string& asRead) {
 
 bool IniFile::Save(const std::string& filePath) {
   path = filePath;
-  std::FILE* file = nullptr;
-  if (fopen_s(&file, filePath.c_str(), "wb") != 0 || !file) {
+  // The reader would take the rest of a text after ';' or '#' for a comment.
+  for (const IniSection& section : sections) {
+    std::vector<const std::string*> texts{&section.name};
+    for (const auto& [key, value] : section.entries) texts.insert(texts.end(), {&key, &value});
+    for (const std::string* text : texts) {
+      if (text->find_first_of(";#") != std::string::npos)
+        return ReportSaveError("'" + *text + "' contains ';' or '#', which the file cannot hold");
+    }
+  }
+
+  // Written beside the file, then put in its place: a failure leaves the old file as it was.
+  const std::string temporary = filePath + "." + std::to_string(GetCurrentProcessId()) + ".tmp";
+  HANDLE file = CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
     WriteLog("Error: failed to open file " + filePath, true);
     return false;
   }
-  // Write errors past the opening are not detected, as with any text stream of this kind.
   const std::string text = Text();
-  std::fwrite(text.data(), 1, text.size(), file);
-  std::fclose(file);
+  DWORD written = 0;
+  DWORD error = 0;
+  if (!WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr)) {
+    error = GetLastError();
+  } else if (written != text.size()) {
+    error = ERROR_DISK_FULL;
+  } else if (!FlushFileBuffers(file)) {
+    error = GetLastError();
+  }
+  if (!CloseHandle(file) && error == 0) error = GetLastError();
+  if (error == 0 && !MoveFileExA(temporary.c_str(), filePath.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    error = GetLastError();
+  }
+  if (error != 0) {
+    DeleteFileA(temporary.c_str());
+    return ReportSaveError(SystemErrorText(error));
+  }
   return true;
+}
+
+bool IniFile::ReportSaveError(const std::string& reason) {
+  WriteLog("Error: failed to save file " + path + ": " + reason, true);
+  return false;
 }
 
 std::string IniFile::Text() const {

@@ -20,7 +20,9 @@ class IniFile {
   bool Load(const std::string& path);
   // The same over a stream the caller opened; `path` names it in messages.
   bool Load(const std::string& path, std::FILE* file);
-  // Writes `sections` to `path` with CR LF line ends; false (reported) when it cannot be created.
+  // Writes `sections` to `path` with CR LF line ends, through a file beside it that replaces it
+  // at the end. False (reported, naming the file and the reason) when the file cannot be
+  // written or a text holds ';' or '#'; the old file is then left as it was.
   bool Save(const std::string& path);
   // The text Save writes.
   std::string Text() const;
@@ -42,6 +44,7 @@ class IniFile {
 
  private:
   bool ReadLines(std::FILE* file);
+  bool ReportSaveError(const std::string& reason);
   // One line without its end: false when it breaks the grammar or a hook refuses it.
   bool ReadLine(const std::string& line);
 };

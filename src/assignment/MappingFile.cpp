@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "assignment/BaseDirectory.h"
@@ -24,13 +25,25 @@
 
 namespace {
 
-// "hide" for no effect, "none" for an effect without a file, else the effect's path.
-std::string EffectText(const EffectData* effect) {
-  if (!effect) return "hide";
-  return effect->path.empty() ? "none" : effect->path;
+// The index each object is saved under: its drawing order, unless an object of its kind came
+// first with the same one (two models before the first frame both have 0); such an object
+// takes the next index no object of its kind uses, so that no key is written twice.
+std::map<const ModelData*, int> SavedIndices(const std::vector<ModelData*>& objects) {
+  std::map<int, std::set<int>> used;  // kind -> indices
+  for (const ModelData* object : objects) used[object->kind == ObjectKindModel].insert(object->drawingOrder);
+  std::map<int, std::set<int>> taken;
+  std::map<const ModelData*, int> indices;
+  for (const ModelData* object : objects) {
+    const int kind = object->kind == ObjectKindModel;
+    int index = object->drawingOrder;
+    if (taken[kind].count(index)) {
+      index = std::max(*used[kind].rbegin(), *taken[kind].rbegin()) + 1;
+    }
+    taken[kind].insert(index);
+    indices[object] = index;
+  }
+  return indices;
 }
-
-std::string NameOf(const ModelData& object) { return MakeObjectName(object.drawingOrder, object.kind); }
 
 // The offscreen targets the objects own, in the order the frame collects them.
 std::vector<OffScreenTarget*> OwnedTargets(const ObjectRegistry& registry) {
@@ -152,9 +165,12 @@ std::vector<std::string> MissingEffectFiles(const std::vector<std::string>& valu
 
 bool SaveMappingFile(const std::string& path, const MappingScene& scene) {
   const ObjectRegistry& registry = scene.registry;
+  const std::vector<ModelData*> registered = EffectAssignmentModel::ListObjects(registry, false);
+  const std::map<const ModelData*, int> indices = SavedIndices(registered);
+  auto NameOf = [&](const ModelData& object) { return MakeObjectName(indices.at(&object), object.kind); };
   std::vector<FvmObject> objects;
-  for (ModelData* object : EffectAssignmentModel::ListObjects(registry, false)) {
-    objects.push_back(FvmObject{object->drawingOrder, object->kind, MakeRelativePath(object->path)});
+  for (ModelData* object : registered) {
+    objects.push_back(FvmObject{indices.at(object), object->kind, MakeRelativePath(object->path)});
   }
   const std::vector<ModelData*> listed = EffectAssignmentModel::ListObjects(registry, true);
 

@@ -1,12 +1,7 @@
 // Path splitting for object and effect file names.
 #include "assignment/PathParts.h"
 
-namespace {
-
-// Lead bytes of code page 932 double-byte characters: their second byte may be '\' or '/'.
-bool IsLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
-
-}  // namespace
+#include "effect/CodePage932.h"
 
 PathParts SplitPath(std::string_view path) {
   PathParts parts;

@@ -2,18 +2,25 @@
 // and kept alive by them; the cache table only observes it.
 #pragma once
 
+#include <utility>
+
+#include "effect/WatchedFile.h"
 #include "platform/ComPtr.h"
 #include "platform/api.h"
 
 class DXEffectCache {
  public:
-  // Takes its own reference to `effect`.
-  explicit DXEffectCache(ID3DXEffect* effect) : effect_(effect) {}
+  // Takes its own reference to `effect`; `includes` are the files its compile read besides the
+  // effect file, with their write times then.
+  explicit DXEffectCache(ID3DXEffect* effect, IncludedFiles includes = {})
+      : effect_(effect), includes_(std::move(includes)) {}
   DXEffectCache(const DXEffectCache&) = delete;
   DXEffectCache& operator=(const DXEffectCache&) = delete;
 
   ID3DXEffect* Effect() const { return effect_.Get(); }
+  const IncludedFiles& Includes() const { return includes_; }
 
  private:
   ComPtr<ID3DXEffect> effect_;
+  IncludedFiles includes_;
 };

@@ -13,6 +13,7 @@
 #include "effect/PassInfo.h"
 #include "effect/TechniqueInfo.h"
 #include "effect/TechniqueTable.h"
+#include "effect/WatchedFile.h"
 #include "platform/ComPtr.h"
 #include "platform/api.h"
 
@@ -43,9 +44,13 @@ struct EffectData {
   bool unloadRequested = false;           // consumed by the next update
   bool probeOnly = false;
   bool missingOnce = false;               // the file was found missing once while loaded
+  bool loopLimitReported = false;         // a script's loops ran into the limit during this load
   uint32_t lastCheckTick = 0;             // GetTickCount of the last load or file check
   std::string path;                       // empty: no effect file assigned
   std::string messages;                   // errors and warnings of the current load
+  // The files the last compile or clone read through #include, with their times then; kept
+  // across an unload so that a change of any of them loads the effect again.
+  IncludedFiles includes;
 
   std::map<D3DXHANDLE, ParameterEntry> parameters;
   ParameterWalks walks;                   // derived from `parameters` by the scene's walks

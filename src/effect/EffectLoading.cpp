@@ -8,6 +8,7 @@
 #include "diagnostics/LogStore.h"
 #include "effect/DXEffectCache.h"
 #include "effect/EffectCacheTable.h"
+#include "effect/EffectIncludeHandler.h"
 #include "effect/FileWriteTime.h"
 #include "effect/ParseEffect.h"
 #include "effect/TechniqueParser.h"
@@ -16,7 +17,18 @@
 
 namespace {
 
+// Whether every file a compilation read through #include still has the time it had then. Asked
+// afresh at every load (a file can change within one tick of the clock); loads are rare, and the
+// answer also serves the next checks of every effect that includes the file.
+bool IncludesUnchanged(const IncludedFiles& includes, uint32_t now) {
+  for (const IncludedFile& include : includes) {
+    if (WatchedWriteTime(*include.file, now, 0) != include.writeTime) return false;
+  }
+  return true;
+}
+
 HRESULT CloneCached(EffectData& e) {
+  e.includes = e.cache->Includes();
   ComPtr<IDirect3DDevice9> cachedDevice;
   HRESULT hr = e.cache->Effect()->GetDevice(cachedDevice.ReleaseAndGetAddressOf());
   if (SUCCEEDED(hr)) hr = e.cache->Effect()->CloneEffect(cachedDevice.Get(), e.effect.ReleaseAndGetAddressOf());
@@ -26,9 +38,12 @@ HRESULT CloneCached(EffectData& e) {
 
 HRESULT Compile(EffectData& e, const EffectCacheKey& key) {
   ComPtr<ID3DXBuffer> errors;
-  const HRESULT hr = D3DXCreateEffectFromFileA(e.device.Get(), e.path.c_str(), nullptr, nullptr, 0,
+  EffectIncludeHandler includeHandler(e.path, GetTickCount());
+  const HRESULT hr = D3DXCreateEffectFromFileA(e.device.Get(), e.path.c_str(), nullptr, &includeHandler, 0,
                                                Plugin().effectPool.Get(), e.effect.ReleaseAndGetAddressOf(),
                                                errors.ReleaseAndGetAddressOf());
+  // Watched even when the compile failed: mending a header is a change of the effect.
+  e.includes = includeHandler.Opened();
   if (FAILED(hr)) {
     if (errors && errors->GetBufferSize() != 0) {
       // The compiler's text as it came; it may or may not end with its own terminator.
@@ -43,7 +58,7 @@ HRESULT Compile(EffectData& e, const EffectCacheKey& key) {
     return hr;
   }
   // Compiler warnings are not reported.
-  e.cache = std::make_shared<DXEffectCache>(e.effect.Get());
+  e.cache = std::make_shared<DXEffectCache>(e.effect.Get(), e.includes);
   StoreCachedEffect(key, e.cache);
   return hr;
 }
@@ -52,6 +67,7 @@ HRESULT Compile(EffectData& e, const EffectCacheKey& key) {
 
 int LoadEffect(EffectData& e, int subsetCount) {
   UnloadEffect(e);
+  e.includes.clear();
   if (e.path.empty()) {
     e.fileWriteTime = 0;
     return 0;
@@ -63,6 +79,7 @@ int LoadEffect(EffectData& e, int subsetCount) {
 
   const EffectCacheKey key{e.fileWriteTime, e.path};
   e.cache = FindCachedEffect(key);
+  if (e.cache && !IncludesUnchanged(e.cache->Includes(), GetTickCount())) e.cache.reset();  // stale
   const HRESULT hr = e.cache ? CloneCached(e) : Compile(e, key);
   if (FAILED(hr)) return hr;
 
@@ -90,4 +107,5 @@ void UnloadEffect(EffectData& e) {
   e.scriptClass = ScriptClassObject;
   e.scriptOrder = ScriptOrderStandard;
   e.missingOnce = false;
+  e.loopLimitReported = false;
 }

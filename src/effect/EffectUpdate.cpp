@@ -8,6 +8,7 @@
 #include "effect/AutoReload.h"
 #include "effect/EffectLoading.h"
 #include "effect/FileWriteTime.h"
+#include "effect/WatchedFile.h"
 #include "frame/HostMenu.h"
 #include "texture/TextureParameter.h"
 
@@ -55,18 +56,22 @@ int UpdateEffect(EffectData& e, int subsetCount, bool& changed) {
     if (now >= e.lastCheckTick + kCheckIntervalMs) {
       e.lastCheckTick = now;
       const uint64_t written = GetFileWriteTime(e.path);
-      if (written != 0 && written != e.fileWriteTime) {
+      const IncludeState includes =
+          written != 0 && !e.includes.empty() ? CheckIncludedFiles(e.includes, now, kCheckIntervalMs) : IncludeState::Unchanged;
+      if (written != 0 && (written != e.fileWriteTime || includes == IncludeState::Changed)) {
         changed = true;
         const int rc = LoadEffect(e, subsetCount);
         return rc != 0 ? Fail(e, rc, changed) : Done(e, true);
       }
-      if (written == 0) {
+      if (written == 0 || includes == IncludeState::Missing) {
         if (!e.effect) return Done(e, false);
         if (e.missingOnce) {
-          // Gone on two checks in a row: draw with the host's shading until it comes back.
+          // Gone on two checks in a row (the effect file or one it includes): draw with the
+          // host's shading until it comes back.
           changed = true;
           UnloadEffect(e);
-          e.fileWriteTime = 0;
+          if (written == 0) e.fileWriteTime = 0;
+          ForgetMissingIncludedFiles(e.includes);
         } else {
           e.missingOnce = true;
         }

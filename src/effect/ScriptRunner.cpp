@@ -169,6 +169,22 @@ void SetClearDepth(const ScriptCommand& command, EffectData& e, ScriptState& sta
 
 // --- technique scripts -------------------------------------------------------------------------
 
+// Whether the run may enter one more loop body; at the limit the effect's log line is written
+// once for this load of it.
+bool MayRepeat(EffectData& e, D3DXHANDLE technique, ScriptState& state) {
+  if (state.loopIterations < kMaxLoopIterations) {
+    ++state.loopIterations;
+    return true;
+  }
+  if (!e.loopLimitReported) {
+    e.loopLimitReported = true;
+    WriteLog("Warning: the script's loops stopped after " + std::to_string(kMaxLoopIterations) +
+                 " iterations: " + e.path + "  (technique: " + TechniqueName(e.effect.Get(), technique) + ")\n",
+             false);
+  }
+  return false;
+}
+
 // The command after the LoopEnd that closes the loop opened at `loopStart`, or the end of the
 // script when none closes it.
 size_t AfterMatchingLoopEnd(const std::vector<ScriptCommand>& commands, size_t loopStart) {
@@ -217,7 +233,7 @@ HRESULT RunTechniqueScript(EffectData& e, D3DXHANDLE technique, const std::vecto
       case ScriptLoopByCount: {
         INT count = 0;
         fx->GetInt(command.handle, &count);
-        if (count > 0) {
+        if (count > 0 && MayRepeat(e, technique, state)) {
           state.loopStack.push_back({static_cast<int>(pc), count, 0});
         } else {
           pc = AfterMatchingLoopEnd(commands, pc);
@@ -231,7 +247,7 @@ HRESULT RunTechniqueScript(EffectData& e, D3DXHANDLE technique, const std::vecto
       case ScriptLoopEnd:
         if (!state.loopStack.empty()) {
           LoopFrame& loop = state.loopStack.back();
-          if (++loop.index < loop.count) {
+          if (++loop.index < loop.count && MayRepeat(e, technique, state)) {
             pc = static_cast<size_t>(loop.start) + 1;
             continue;
           }

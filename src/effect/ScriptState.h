@@ -72,6 +72,7 @@ struct ScriptState {
   D3DCOLOR clearColor = 0x00FFFFFF;
   float clearDepth = 1.0f;
   LoopStack loopStack;
+  int loopIterations = 0;      // loop bodies entered in this run, all loops together
 
  private:
   void CaptureNow();
@@ -79,3 +80,8 @@ struct ScriptState {
   IDirect3DDevice9* device_ = nullptr;
   bool captured_ = false;
 };
+
+// A run repeats loop bodies at most this often in all: a loop count read from a parameter may be
+// any number, and a runaway one must not freeze the host. Past it, every loop ends at its
+// LoopEnd and no new loop is entered (one log line per load of the effect says so).
+inline constexpr int kMaxLoopIterations = 65536;

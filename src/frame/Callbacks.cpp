@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "assignment/MappingDialog.h"
 #include "diagnostics/ErrorBox.h"
 #include "diagnostics/ErrorScope.h"
 #include "diagnostics/LogStore.h"
@@ -82,6 +83,8 @@ int InitializePlugin(IDirect3DDevice9* device) {
 
 void CleanupPlugin() {
   WriteLog("Terminating Fennivar...\n");
+  // Its procedure and hook live in this module, and its rows name objects about to go.
+  CloseMappingDialog();
   ReleaseGlobalObjects();
   ClearEffectCacheTable();
   ClearTextureCacheIndex();
@@ -103,8 +106,10 @@ void BeginScene() {
 void EndScene() {
   PluginState& plugin = Plugin();
   if (plugin.sceneRenderer) plugin.sceneRenderer->EndFrame();
-  // The mapping dialog, when there is one, refreshes on the "changed" flag.
-  if (plugin.assignmentModel && plugin.assignmentModel->Changed()) plugin.assignmentModel->SetChanged(false);
+  if (plugin.assignmentModel && plugin.assignmentModel->Changed()) {
+    if (MappingDialog()) RefreshMappingDialog(false);
+    plugin.assignmentModel->SetChanged(false);
+  }
   CloseErrorScope();
 }
 

@@ -2,7 +2,7 @@
 // host's windows. Mouse messages always reach the host too.
 #include "frame/HostWindowProc.h"
 
-#include "diagnostics/LogStore.h"
+#include "assignment/MappingDialog.h"
 #include "diagnostics/LogWindow.h"
 #include "effect/AutoReload.h"
 #include "effect/EffectRegistry.h"
@@ -15,11 +15,6 @@
 #include "texture/TextureCacheIndex.h"
 
 namespace {
-
-// Commands whose subsystems are not built yet. Each says so in the log, in one place.
-void ReportUnavailable(UINT command) {
-  if (command == kCommandEffectMapping) WriteLog("Effect Mapping is not available yet.\n");
-}
 
 bool IsChecked(HMENU menu, UINT command) {
   if (!menu) return false;
@@ -58,7 +53,7 @@ bool HandleCommand(UINT command) {
       ClearTextureCacheIndex();  // image files are read again
       return false;  // the host reloads too
     case kCommandEffectMapping:
-      ReportUnavailable(command);
+      OpenMappingDialog();
       return true;
     case kCommandEnableEffect: {
       const bool on = ToggleCheck(command);
@@ -88,7 +83,11 @@ void TrackMouse(UINT message, LPARAM lParam) {
     case WM_MBUTTONUP: mouse.middle.down = 0.0f; return;
     default: return;
   }
-  MapToViewport(CurrentFrameSnapshot().viewport, LOWORD(lParam), HIWORD(lParam), mouse.x, mouse.y);
+  // Client coordinates are signed 16-bit values: a drag that captured the mouse reports points
+  // left of or above the window as negative ones.
+  const int x = static_cast<short>(LOWORD(lParam));
+  const int y = static_cast<short>(HIWORD(lParam));
+  MapToViewport(CurrentFrameSnapshot().viewport, x, y, mouse.x, mouse.y);
   if (button) *button = {mouse.x, mouse.y, 1.0f, CurrentFrameClock().Time};
 }
 

@@ -10,6 +10,9 @@
 #define WIN32_LEAN_AND_MEAN
 #endif
 #include <windows.h>
+#include <commctrl.h>
+#include <commdlg.h>
+#include <shellapi.h>
 #include <mmsystem.h>
 #include <d3d9.h>
 #include <d3dx9.h>
@@ -22,6 +25,9 @@
 #include <gdiplus.h>
 #else
 #include <winsim/windows.h>
+#include <winsim/commctrl.h>
+#include <winsim/commdlg.h>
+#include <winsim/shellapi.h>
 #include <winsim/d3d9.h>
 #include <winsim/d3dx9.h>
 #include <winsim/dxerr9.h>

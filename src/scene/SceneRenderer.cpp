@@ -180,7 +180,10 @@ HRESULT SceneRenderer::UpdateEffects(EffectAssignmentModel& assignments) {
     const HRESULT hr = UpdateObjectEffects(*object, nullptr, assignments);
     if (result == S_OK) result = hr;
     for (const auto& target : object->ownedOffScreenTargets) {
-      if (object->mainEffect && target->declaration) activeOffScreenTargets_.push_back(target.get());
+      // A target whose texture is missing (its recreation after a reset failed) is skipped: the
+      // scene is not drawn for it, so nothing meant for it lands on the host's target.
+      if (object->mainEffect && target->declaration && target->declaration->texture)
+        activeOffScreenTargets_.push_back(target.get());
       ownedOffScreenTargets_.push_back(target.get());
     }
   }

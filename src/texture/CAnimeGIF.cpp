@@ -2,6 +2,8 @@
 // drawn by GDI+ into the locked texture with source-copy, so transparency reaches the texels.
 #include "texture/CAnimeGIF.h"
 
+#include "texture/FrameTexture.h"
+
 #include <cstring>
 #include <vector>
 
@@ -62,9 +64,10 @@ CAnimeGIF::CAnimeGIF(const std::string& path, IDirect3DDevice9* device) : device
     return;
   }
 
-  // A frame without a delay, or with a delay of 0, lasts 1/30 second.
-  uint32_t milliseconds = 0;
-  uint32_t silent = 0;
+  // A frame without a delay, or with a delay of 0, lasts 1/30 second. The sums are 64-bit: a long
+  // animation of long delays passes 2^32 milliseconds.
+  uint64_t milliseconds = 0;
+  uint64_t silent = 0;
   for (uint32_t i = 0; i < frameCount; ++i) {
     timeline.frameStarts.emplace(milliseconds / 1000.0 + silent / 30.0, i);
     if (i < delays.size() && delays[i] != 0) {
@@ -75,7 +78,7 @@ CAnimeGIF::CAnimeGIF(const std::string& path, IDirect3DDevice9* device) : device
   }
   timeline.totalTime = milliseconds / 1000.0 + silent / 30.0;
 
-  if (FAILED(CreateFrameTexture())) errorText += "failed to load '" + path + "'\n";
+  if (FAILED(MakeTexture())) errorText += "failed to load '" + path + "'\n";
 }
 
 CAnimeGIF::~CAnimeGIF() {
@@ -83,13 +86,12 @@ CAnimeGIF::~CAnimeGIF() {
   if (image) GdipDisposeImage(image);
 }
 
-HRESULT CAnimeGIF::CreateFrameTexture() {
+HRESULT CAnimeGIF::MakeTexture() {
   width = 0;
   height = 0;
   GdipGetImageWidth(image, &width);
   GdipGetImageHeight(image, &height);
-  return device->CreateTexture(width, height, 1, D3DUSAGE_DYNAMIC, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
-                               texture.ReleaseAndGetAddressOf(), nullptr);
+  return CreateFrameTexture(device.Get(), width, height, D3DUSAGE_DYNAMIC, D3DPOOL_DEFAULT, texture);
 }
 
 IDirect3DTexture9* CAnimeGIF::CurrentTexture() { return texture.Get(); }
@@ -133,5 +135,5 @@ void CAnimeGIF::OnDeviceLost() { texture.Reset(); }
 HRESULT CAnimeGIF::OnDeviceReset() {
   texture.Reset();
   textureDrawn = false;
-  return CreateFrameTexture();
+  return MakeTexture();
 }

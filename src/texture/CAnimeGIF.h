@@ -26,7 +26,7 @@ class CAnimeGIF : public CAnimeTex {
   uint32_t FrameCount() const { return frameCount; }
 
  private:
-  HRESULT CreateFrameTexture();
+  HRESULT MakeTexture();
   void DrawActiveFrame();
 
   ComPtr<IDirect3DDevice9> device;

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "texture/DelayAccumulator.h"
+#include "texture/FrameTexture.h"
 
 using namespace Gdiplus;
 using namespace Gdiplus::DllExports;
@@ -170,8 +171,7 @@ bool CAnimePNG::Construct(const std::string& path) {
   if (preRendered) {
     for (uint32_t i = 0; i < numFrames; ++i) {
       ComPtr<IDirect3DTexture9> texture;
-      if (FAILED(device->CreateTexture(width, height, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED,
-                                       texture.ReleaseAndGetAddressOf(), nullptr)) ||
+      if (FAILED(CreateFrameTexture(device.Get(), width, height, 0, D3DPOOL_MANAGED, texture)) ||
           !RenderFrame(texture.Get(), i))
         return false;
       frameTextures.push_back(std::move(texture));
@@ -311,8 +311,7 @@ bool CAnimePNG::RenderFrame(IDirect3DTexture9* target, uint32_t index) {
 }
 
 HRESULT CAnimePNG::CreateDynamicTexture() {
-  return device->CreateTexture(width, height, 1, D3DUSAGE_DYNAMIC, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
-                               dynamicTexture.ReleaseAndGetAddressOf(), nullptr);
+  return CreateFrameTexture(device.Get(), width, height, D3DUSAGE_DYNAMIC, D3DPOOL_DEFAULT, dynamicTexture);
 }
 
 IDirect3DTexture9* CAnimePNG::CurrentTexture() {
@@ -325,15 +324,35 @@ IDirect3DTexture9* CAnimePNG::CurrentTexture() {
 void CAnimePNG::Update(double time) {
   if (numFrames == 0) return;
   const AnimeTimeline::Position p = timeline.FindFrame(time, offset, speed);
-  if (p == timeline.None() || p == timeline.currentFrame) return;
+  if (p == timeline.None()) return;
+  // The same frame is drawn again only into a texture made anew by a device reset, so that a
+  // paused animation does not stay blank after one.
+  if (p == timeline.currentFrame && (preRendered || !dynamicTexture || dynamicDrawn)) return;
   // A frame that fails to render is not shown, but it is the current frame all the same.
-  if (!preRendered && dynamicTexture) RenderFrame(dynamicTexture.Get(), p->second);
+  if (!preRendered && dynamicTexture) {
+    ShowOnDemand(p->second);
+    dynamicDrawn = true;
+  }
   timeline.currentFrame = p;
+}
+
+// The canvas must hold what every earlier frame left on it, as in pre-rendered mode: frames the
+// time skipped over are composited too (without a texture), and a step backwards starts again
+// from frame 0, which clears the canvas.
+void CAnimePNG::ShowOnDemand(uint32_t index) {
+  uint32_t next = canvasFrame < 0 || int64_t(index) <= canvasFrame ? 0 : uint32_t(canvasFrame + 1);
+  for (; next < index; ++next) {
+    RenderFrame(nullptr, next);
+    canvasFrame = next;
+  }
+  RenderFrame(dynamicTexture.Get(), index);
+  canvasFrame = index;
 }
 
 void CAnimePNG::OnDeviceLost() { dynamicTexture.Reset(); }
 
 HRESULT CAnimePNG::OnDeviceReset() {
   dynamicTexture.Reset();
+  dynamicDrawn = false;
   return CreateDynamicTexture();
 }

@@ -58,6 +58,7 @@ class CAnimePNG : public CAnimeTex {
   void WriteChunk(const char* type, const uint8_t* data, uint32_t length);
   bool RenderFrame(IDirect3DTexture9* target, uint32_t index);
   HRESULT CreateDynamicTexture();
+  void ShowOnDemand(uint32_t index);
 
   ComPtr<IDirect3DDevice9> device;
   uint32_t numFrames = 0;
@@ -72,5 +73,9 @@ class CAnimePNG : public CAnimeTex {
   std::vector<ComPtr<IDirect3DTexture9>> frameTextures;
   ComPtr<IDirect3DTexture9> dynamicTexture;
   bool preRendered = false;
+  // On demand: the last frame composited onto the canvas, -1 before the first; whether the
+  // dynamic texture shows the current frame (false for a new one after a device reset).
+  int64_t canvasFrame = -1;
+  bool dynamicDrawn = false;
   AnimeTimeline timeline;
 };

@@ -9,6 +9,7 @@
 #include "diagnostics/LogStore.h"
 #include "effect/Annotation.h"
 #include "effect/AsciiCase.h"
+#include "effect/CodePage932.h"
 #include "effect/ResourcePath.h"
 
 namespace {
@@ -61,7 +62,8 @@ int ParseDefaultEffectRules(EffectData& e, D3DXHANDLE handle, const std::string&
   boost::match_results<std::string::const_iterator> match;
   while (position != end && boost::regex_search(position, end, match, Rule(), boost::match_continuous)) {
     DefaultEffectRule rule;
-    rule.pattern = ToLowerAscii(match[2].str());
+    // By characters: the second byte of a double-byte character may look like a capital.
+    rule.pattern = ToLowerCharacters(match[2].str());
     const std::string value = match[3].str();
     const std::string lower = ToLowerAscii(value);
     if (lower == "hide") {

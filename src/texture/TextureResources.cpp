@@ -1,6 +1,7 @@
 // The creation calls of each texture kind and the messages of their failures.
 #include "texture/TextureResources.h"
 
+#include <climits>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -17,6 +18,15 @@ namespace {
 
 // -1 stands for "no size" or "no level count", which D3DX spells D3DX_DEFAULT.
 UINT Size(int value) { return value < 0 ? D3DX_DEFAULT : static_cast<UINT>(value); }
+
+// The viewport's size times the ratio, truncated toward zero; -1 (no size) for a negative ratio
+// or one that is not a number. A product past the largest int is clamped before it is converted:
+// D3DX then rounds it down to the largest texture the device holds.
+int ScaledViewportSize(UINT viewportSize, float ratio) {
+  if (!(ratio >= 0.0f)) return -1;
+  const float size = static_cast<float>(viewportSize) * ratio;
+  return size >= 2147483648.0f ? INT_MAX : static_cast<int>(size);
+}
 
 std::string Hex(HRESULT hr) {
   char code[16];
@@ -252,8 +262,8 @@ HRESULT CreateTextureResources(EffectData& e, D3DXHANDLE handle, int kind, Textu
   if (t.viewportRelative) {
     D3DVIEWPORT9 viewport{};
     device->GetViewport(&viewport);
-    t.width = t.ratioX < 0.0f ? -1 : static_cast<int>(static_cast<float>(viewport.Width) * t.ratioX);
-    t.height = t.ratioY < 0.0f ? -1 : static_cast<int>(static_cast<float>(viewport.Height) * t.ratioY);
+    t.width = ScaledViewportSize(viewport.Width, t.ratioX);
+    t.height = ScaledViewportSize(viewport.Height, t.ratioY);
   }
 
   const std::string name = ParameterName(e.effect.Get(), handle);

@@ -203,13 +203,14 @@ TEST_F(FvmFileTest, ACommentCharacterInAPathCutsTheValue) {
   ASSERT_TRUE(fvm.Load(Write("cut.fvm", kHead + "Pmd1 = C:\\fx#2\\toon.fx\n")));
   EXPECT_EQ(fvm.effectSections[0].objects.at("Pmd1").value, "C:\\fx");
 
-  // Written as it is, such a path does not come back the same.
+  // Such a path would not come back the same: it is not written.
+  NewLog();
   FvmFile out;
   out.Build({FvmObject{1, 1, "a.pmd"}}, {FvmEffectSection{"Effect", "", "none", "", {{"Pmd1", {"C:\\a;b.fx", {}}}}}});
-  ASSERT_TRUE(out.Save(Path("out.fvm")));
-  FvmFile back;
-  ASSERT_TRUE(back.Load(Path("out.fvm")));
-  EXPECT_EQ(back.effectSections[0].objects.at("Pmd1").value, "C:\\a");
+  EXPECT_FALSE(out.Save(Path("out.fvm")));
+  EXPECT_THAT(NewLog(), ElementsAre("Error: failed to save file " + Path("out.fvm") +
+                                    ": 'C:\\a;b.fx' contains ';' or '#', which the file cannot hold"));
+  EXPECT_FALSE(std::filesystem::exists(winsim::ToHostPath(Path("out.fvm"))));
 }
 
 TEST_F(FvmFileTest, BuildWritesTheExample) {

@@ -122,11 +122,27 @@ TEST_F(IniFileTest, ManyLinesAndALongLineAreReadWhole) {
   EXPECT_EQ(ini.sections[0].entries[99999].first, "k99999");
   EXPECT_EQ(ini.sections[0].entries.back().second, longValue);
 
+  // A bad line is quoted in part: the message says how long it really is.
   EXPECT_FALSE(ini.Load(Write("big.ini", text + std::string(200'000, 'y'))));
   const auto log = NewLog();
   ASSERT_EQ(log.size(), 2u);
   EXPECT_EQ(log[0], "Error: failed to load file: " + Path("big.ini") + " (line 100003):");
-  EXPECT_EQ(log[1].size(), 200'000u + 4);
+  EXPECT_EQ(log[1], "  '" + std::string(256, 'y') + "' (cut: the line has 200000 bytes)");
+}
+
+TEST_F(IniFileTest, ACutQuoteEndsBetweenCharacters) {
+  // "x" and double-byte characters: 256 bytes would end inside one.
+  std::string line = "x";
+  for (int i = 0; i < 300; ++i) line += "表";
+  IniFile ini;
+  EXPECT_FALSE(ini.Load(Write("wide.ini", line)));
+  const auto log = NewLog();
+  ASSERT_EQ(log.size(), 2u);
+  EXPECT_EQ(log[1], "  '" + line.substr(0, 255) + "' (cut: the line has 601 bytes)");
+  // A line that fits is quoted whole, as before.
+  EXPECT_FALSE(ini.Load(Write("short.ini", "no equals sign")));
+  EXPECT_THAT(NewLog(), ElementsAre("Error: failed to load file: " + Path("short.ini") + " (line 1):",
+                                    "  'no equals sign'"));
 }
 
 // Records the hooks and refuses where told to.
@@ -203,6 +219,54 @@ TEST_F(IniFileTest, WritesOneLinePerEntryAndAnEmptyLineAfterEverySection) {
   IniFile again;
   ASSERT_TRUE(again.Load(path));
   EXPECT_EQ(Dump(again), Dump(ini));
+}
+
+struct SaveFault {
+  const char* method;
+  HRESULT hr;
+  const char* reason;
+};
+
+class IniFileSaveFaults : public IniFileTest, public ::testing::WithParamInterface<SaveFault> {};
+
+TEST_P(IniFileSaveFaults, KeepTheOldFileAndSayWhy) {
+  const std::string path = Write("mapping.fvm", "old content");
+  IniFile ini;
+  ini.sections = {IniSection{"Info", {{"Version", "1"}}}};
+  winsim::InjectFault(GetParam().method, 1, GetParam().hr);
+  EXPECT_FALSE(ini.Save(path));
+  winsim::ClearFaults();
+  EXPECT_EQ(Read("mapping.fvm"), "old content");
+  const std::string message = "Error: failed to save file " + path + ": " + GetParam().reason;
+  EXPECT_THAT(NewLog(), ElementsAre(message));
+  EXPECT_THAT(Boxes(), ElementsAre(message + "\r\n"));
+  // Nothing is left beside it.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(std::filesystem::path(winsim::ToHostPath(Folder()))),
+                          std::filesystem::directory_iterator{}),
+            1);
+  // The next save goes through.
+  EXPECT_TRUE(ini.Save(path));
+  EXPECT_EQ(Read("mapping.fvm"), "[Info]\r\nVersion = 1\r\n\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, IniFileSaveFaults,
+    ::testing::Values(SaveFault{"WriteFile", HRESULT(0x80070070), "There is not enough space on the disk."},
+                      SaveFault{"FlushFileBuffers", HRESULT(0x8007001D), "The system cannot write to the specified device."},
+                      SaveFault{"MoveFileExA", HRESULT(0x80070005), "Access is denied."},
+                      SaveFault{"WriteFile", E_FAIL, "A device attached to the system is not functioning."}));
+
+TEST_F(IniFileTest, TextsHoldingACommentCharacterAreNotSaved) {
+  const std::string path = Write("out.ini", "old");
+  for (const char* value : {"C:\\effects\\#1.fx", "a;b"}) {
+    IniFile ini;
+    ini.sections = {IniSection{"Effect", {{"Pmd1", value}}}};
+    EXPECT_FALSE(ini.Save(path));
+    const std::string message = "Error: failed to save file " + path + ": '" + value +
+                                "' contains ';' or '#', which the file cannot hold";
+    EXPECT_THAT(NewLog(), ElementsAre(message));
+    EXPECT_EQ(Read("out.ini"), "old");
+  }
 }
 
 TEST_F(IniFileTest, AFileThatCannotBeCreatedIsReported) {

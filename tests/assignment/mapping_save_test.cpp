@@ -60,6 +60,42 @@ TEST_F(MappingSaveTest, AnEmptySceneWritesTheRequiredSections) {
   EXPECT_EQ(Saved(), "[Info]\r\nVersion = 1\r\n\r\n[Object]\r\n\r\n[Effect]\r\nDefault = none\r\n\r\n");
 }
 
+TEST_F(MappingSaveTest, ObjectsOfOneKindWithTheSameDrawingOrderGetKeysOfTheirOwn) {
+  // Before the first frame every object's drawing order is 0.
+  ModelData* hero = Add(1, Base() + "Hero.pmd", ObjectKindModel, 0);
+  ModelData* girl = Add(2, Base() + "Girl.pmd", ObjectKindModel, 0);
+  ModelData* stage = Add(3, Base() + "Stage.x", ObjectKindAccessory, 0);
+  ModelData* sky = Add(4, Base() + "Sky.x", ObjectKindAccessory, 1);
+  hero->mainEffect = NewEffect(Base() + "hero.fx");
+  girl->mainEffect = NewEffect(Base() + "girl.fx");
+  stage->mainEffect = NewEffect("");
+  sky->mainEffect = nullptr;
+  EXPECT_EQ(Saved(),
+            "[Info]\r\nVersion = 1\r\n\r\n"
+            "[Object]\r\nPmd0 = Hero.pmd\r\nAcs0 = Stage.x\r\nPmd1 = Girl.pmd\r\nAcs1 = Sky.x\r\n\r\n"
+            "[Effect]\r\nDefault = none\r\nPmd0 = hero.fx\r\nAcs0 = none\r\nPmd1 = girl.fx\r\nAcs1 = hide\r\n\r\n");
+  // Loaded back, each model gets its own effect again.
+  Model().ClearPendingAssignments();
+  ASSERT_TRUE(Load(Path("saved.fvm")));
+  EXPECT_THAT(MainQueue(), ElementsAre("1:-1=" + Base() + "hero.fx", "2:-1=" + Base() + "girl.fx", "3:-1=none",
+                                       "4:-1=hide"));
+}
+
+TEST_F(MappingSaveTest, APathWithACommentCharacterIsNotSaved) {
+  ModelData* hero = Add(1, Base() + "Hero#2.pmd", ObjectKindModel, 1);
+  hero->mainEffect = NewEffect(Base() + "toon.fx");
+  const std::string path = Path("out.fvm");
+  EXPECT_FALSE(SaveMappingFile(path, Scene()));
+  EXPECT_THAT(NewLog(), ElementsAre("Error: failed to save file " + path +
+                                    ": 'Hero#2.pmd' contains ';' or '#', which the file cannot hold"));
+  EXPECT_FALSE(std::filesystem::exists(winsim::ToHostPath(path)));
+  hero->path = Base() + "Hero.pmd";
+  hero->mainEffect = NewEffect(Base() + "fx;1\\toon.fx");
+  EXPECT_FALSE(SaveMappingFile(path, Scene()));
+  EXPECT_THAT(NewLog(), ElementsAre("Error: failed to save file " + path +
+                                    ": 'fx;1\\toon.fx' contains ';' or '#', which the file cannot hold"));
+}
+
 TEST_F(MappingSaveTest, AFileThatCannotBeCreatedIsReported) {
   Add(1, Base() + "a.pmd", ObjectKindModel, 1);
   const std::string path = Path("missing-folder\\out.fvm");

@@ -75,17 +75,19 @@ class EffectFileTest : public ::testing::Test {
 
   // Writes `text` to `name` in the test folder with the write time `seconds` (Unix time) and
   // returns the file's Windows path.
+  // Names are ANSI text (code page 932), as the narrow literals of the tests are.
   std::string Write(const std::string& name, const std::string& text, time_t seconds = 1'600'000'000) {
-    { std::ofstream(folder_ / name, std::ios::binary) << text; }
+    { std::ofstream(HostPath(name), std::ios::binary) << text; }
     SetWriteTime(name, seconds);
     return Path(name);
   }
   void SetWriteTime(const std::string& name, time_t seconds) {
     utimbuf times{seconds, seconds};
-    ASSERT_EQ(utime((folder_ / name).c_str(), &times), 0);
+    ASSERT_EQ(utime(HostPath(name).c_str(), &times), 0);
   }
-  void Remove(const std::string& name) { std::filesystem::remove(folder_ / name); }
-  std::string Path(const std::string& name) const { return winsim::ToWindowsPath((folder_ / name).string()); }
+  void Remove(const std::string& name) { std::filesystem::remove(HostPath(name)); }
+  std::string Path(const std::string& name) const { return winsim::ToWindowsPath(HostPath(name).string()); }
+  std::filesystem::path HostPath(const std::string& name) const { return folder_ / winsim::AnsiToUtf8(name); }
 
   std::unique_ptr<EffectData> NewEffect(const std::string& path, bool probeOnly = false) {
     return std::make_unique<EffectData>(device_.Get(), path, probeOnly);

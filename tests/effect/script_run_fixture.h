@@ -69,6 +69,12 @@ class RecordingCallback : public RenderCallback {
   HRESULT clearResult = D3D_OK;
   int draws = 0;
 
+  // The device trace, without its viewport lines: each draw's line shows the viewport it met.
+  static void TakeTraceInto(std::vector<std::string>& log) {
+    for (std::string& traced : winsim::TakeTrace())
+      if (traced.rfind("SetViewport ", 0) != 0) log.push_back(std::move(traced));
+  }
+
  private:
   HRESULT Draw(const char* what, EffectData* effect, int passIndex) {
     ++draws;
@@ -105,9 +111,10 @@ class RecordingCallback : public RenderCallback {
   }
 
   void Record(const std::string& line) {
-    for (std::string& traced : winsim::TakeTrace()) log_.push_back(std::move(traced));
+    TakeTraceInto(log_);
     log_.push_back(line);
   }
+
 
   std::vector<std::string>& log_;
 };
@@ -163,7 +170,7 @@ class ScriptRunTest : public EffectFileTest {
   }
   // Everything recorded since Record() or the previous call.
   std::vector<std::string> Log() {
-    for (std::string& traced : winsim::TakeTrace()) log_.push_back(std::move(traced));
+    RecordingCallback::TakeTraceInto(log_);
     std::vector<std::string> lines;
     lines.swap(log_);
     return lines;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "diagnostics/LogStore.h"
 #include "effect/ScriptRunner.h"
 #include "script_run_fixture.h"
 
@@ -107,6 +108,30 @@ TEST_F(ScriptRunLoop, ALoopOpenAtTheEndOfOneDrawIsNotCarriedIntoTheNext) {
   auto e = LoopEffect("LoopGetIndex=Index; Pass=P1; LoopByCount=Count; LoopGetIndex=Index; Pass=P0;", 3, 0);
   EXPECT_THAT(Passes(*e), ElementsAre("P1:0", "P0:0"));
   EXPECT_THAT(Passes(*e), ElementsAre("P1:0", "P0:0"));
+}
+
+// A count of a hundred million (or two such loops nested) must not freeze the host: a run
+// repeats loop bodies 65,536 times in all, then every loop ends at its LoopEnd. One warning line
+// per load of the effect names it and the technique; smaller counts keep their meaning.
+TEST_F(ScriptRunLoop, RunawayLoopsStopAtTheIterationLimit) {
+  const std::string warning = "Warning: the script's loops stopped after 65536 iterations: ";
+  auto e = LoopEffect("LoopByCount=Count; LoopGetIndex=Index; LoopEnd=; Pass=P0;", 100000000, 0);
+  const size_t logged = LogLines().size();
+  EXPECT_THAT(Passes(*e), ElementsAre("P0:65535"));
+  EXPECT_THAT(std::vector<std::string>(LogLines().begin() + logged, LogLines().end()),
+              ElementsAre(warning + e->path + "  (technique: T)"));
+  EXPECT_THAT(Passes(*e), ElementsAre("P0:65535"));
+  EXPECT_EQ(LogLines().size(), logged + 1) << "the line is written once per load";
+
+  auto nested = LoopEffect("LoopByCount=Count; LoopByCount=Inner; LoopGetIndex=Index; LoopEnd=; LoopEnd=; Pass=P1;",
+                           100000000, 100000000);
+  EXPECT_THAT(Passes(*nested), ElementsAre("P1:65534"));
+
+  // Just under the limit nothing stops.
+  auto sane = LoopEffect("LoopByCount=Count; LoopGetIndex=Index; LoopEnd=; Pass=P0;", 65536, 0);
+  const size_t before = LogLines().size();
+  EXPECT_THAT(Passes(*sane), ElementsAre("P0:65535"));
+  EXPECT_EQ(LogLines().size(), before);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include <winsim/control.h>
 
+#include "assignment/MappingDialog.h"
 #include "diagnostics/ErrorScope.h"
 #include "diagnostics/LogStore.h"
 #include "diagnostics/LogWindow.h"
@@ -64,6 +65,7 @@ class HostWindowTest : public ::testing::Test {
     RemoveHostMenu();
     RestoreHostWindows();
     CloseLogWindow();
+    CloseMappingDialog();
     DeleteLogWindowBrush();  // as when the module unloads: the next test starts a new life
     Plugin().sceneRenderer.reset();
     Plugin().module = nullptr;

@@ -86,8 +86,13 @@ TEST_F(HostCommandTest, ReloadAllAlsoReachesTheHost) {
   EXPECT_TRUE(HostReceived(WM_COMMAND, kCommandReloadAll));
 }
 
-TEST_F(HostCommandTest, EffectMappingStaysWithThePlugin) {
+TEST_F(HostCommandTest, EffectMappingOpensTheDialogOnceAndStaysWithThePlugin) {
   Command(kCommandEffectMapping);
+  HWND dialog = MappingDialog();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(GetParent(dialog), host_);  // owned by the host's main window
+  Command(kCommandEffectMapping);
+  EXPECT_EQ(MappingDialog(), dialog);
   EXPECT_FALSE(HostReceived(WM_COMMAND, kCommandEffectMapping));
 }
 
@@ -134,7 +139,11 @@ INSTANTIATE_TEST_SUITE_P(Points, MouseMappingTest,
                                            MouseCase{"Centre", 110, 70, 0.0f, 0.0f},
                                            MouseCase{"BottomRight", 210, 120, 1.0f, -1.0f},
                                            MouseCase{"OutsideTopLeft", 0, 0, -1.1f, 1.4f},
-                                           MouseCase{"OutsideBottomRight", 310, 220, 2.0f, -3.0f}),
+                                           MouseCase{"OutsideBottomRight", 310, 220, 2.0f, -3.0f},
+                                           // While a drag holds the mouse, points left of and above
+                                           // the window come as negative coordinates.
+                                           MouseCase{"LeftOfAndAboveTheWindow", -1, -2, -1.11f, 1.44f},
+                                           MouseCase{"FarLeftAndBelow", -32768, 32767, -328.78f, -653.94f}),
                          [](const ::testing::TestParamInfo<MouseCase>& info) { return std::string(info.param.name); });
 
 TEST_F(MouseMappingTest, PressesRecordPositionDownAndTime) {

@@ -47,6 +47,9 @@ INSTANTIATE_TEST_SUITE_P(
                       MainDefaultCase{"Hero[toon].pmd", {"Hero[toon].fx"}, "none", "Hero[toon].fx", true},
                       MainDefaultCase{"Hero[toon].pmd", {"toon.fx"}, "none", "none", false},
                       MainDefaultCase{"Hero[toon.fx.pmd", {}, "none", "none", false},
+                      // By characters: the second byte of ー (0x81 0x5B) is no "[".
+                      MainDefaultCase{"Hero[トゥーン.fx].pmd", {}, "none", "トゥーン.fx", true},
+                      MainDefaultCase{"ー[表.fx].pmd", {}, "none", "表.fx", true},
                       MainDefaultCase{"Stage.x", {"Stage.fx"}, "none", "Stage.fx", true}));
 
 using DefaultEffectTest = ModelTest;

@@ -43,11 +43,15 @@ class ModelTest : public RenderTest {
     return registry_.Register(Device(), id, path.c_str(), kind, subsets, nullptr, nullptr, *model_);
   }
 
-  // A target declared by `owner`'s main effect with these DefaultEffect rules.
+  // A target declared by `owner`'s main effect with these DefaultEffect rules, and a small render
+  // texture (a target without one is left out of the frame).
   OffScreenTarget* Declare(ModelData& owner, const std::string& name, std::vector<DefaultEffectRule> rules = {}) {
     auto declaration = std::make_unique<OffScreenData>();
     declaration->name = name;
     declaration->rules = std::move(rules);
+    EXPECT_EQ(Device()->CreateTexture(4, 4, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
+                                      declaration->texture.ReleaseAndGetAddressOf(), nullptr),
+              D3D_OK);
     auto target = std::make_unique<OffScreenTarget>();
     target->declaration = declaration.get();
     target->name = name;

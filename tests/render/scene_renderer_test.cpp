@@ -152,9 +152,10 @@ TEST_F(SceneRendererTest, AnOffscreenTargetIsDrawnInTheFirstRepetition) {
   EXPECT_EQ(renderer_->CurrentOffScreenTarget(), nullptr);
   EXPECT_THAT(winsim::TakeTrace(),
               ElementsAre("EndScene", "SetRenderTarget 0 texture#1/0", "SetDepthStencilSurface surface#1",
-                          "Clear TARGET|STENCIL color=FF102030 z=1 stencil=0", "BeginScene", "EndScene",
-                          "GenerateMipSubLevels texture#1", "SetRenderTarget 0 backbuffer",
-                          "SetDepthStencilSurface autodepthstencil", "BeginScene"));
+                          "SetViewport 0,0 128x64 z=0..1", "Clear TARGET|STENCIL color=FF102030 z=1 stencil=0",
+                          "BeginScene", "EndScene", "GenerateMipSubLevels texture#1", "SetRenderTarget 0 backbuffer",
+                          "SetDepthStencilSurface autodepthstencil", "SetViewport 0,0 640x480 z=0..1",
+                          "BeginScene"));
 
   // Disabled effects ask for no repetitions from the next frame on.
   renderer_->SetEffectsEnabled(false);

@@ -56,7 +56,17 @@ INSTANTIATE_TEST_SUITE_P(
                       WildcardCase{"abc", "a*c*", true, true},
                       // Bytes above 0x7F are compared as they are, case ignored or not.
                       WildcardCase{"\x83\x82\x83\x66\x83\x8B.pmd", "*\x83\x8B.pmd", true, true},
-                      WildcardCase{"\x83\x82.pmd", "\x83\x62.pmd", true, false}));
+                      WildcardCase{"\x83\x82.pmd", "\x83\x62.pmd", true, false},
+                      // A double-byte character is one character: 表 (0x95 0x5C) ends in a byte
+                      // that is no backslash, ア (0x83 0x41) in one that is no capital A.
+                      WildcardCase{"表示.x", "表*", true, true},
+                      WildcardCase{"表示.x", "??.x", true, true},
+                      WildcardCase{"表示.x", "???.x", true, false},
+                      WildcardCase{"表.x", "表.x", false, true},
+                      WildcardCase{"ア.x", "\x83\x61.x", true, false},
+                      WildcardCase{"ア\x83", "ア?", true, true},  // a lead byte at the end is a character
+                      WildcardCase{"ab表", "*\\表", true, true},
+                      WildcardCase{"a表", "a\\表", true, true}));
 
 // The matcher as the rules describe it, recursion and all: the reference for the random test.
 bool ReferenceMatch(const char* t, const char* p, bool ignoreCase) {

@@ -6,7 +6,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "simhost/png_file.h"
+
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -77,7 +80,30 @@ TEST(CommandLineTest, MalformedSceneNamesThePathAndExitsWith2) {
 }
 
 TEST(CommandLineTest, UsageErrorsExitWith2) {
-  for (const char* arguments : {"", "--bogus x.json", "--dump out x.json", "--parameter"}) {
+  for (const char* arguments : {"", "--bogus x.json", "--dump", "--dump-frames 3-1 x.json", "--dump-frames x x.json", "--parameter"}) {
+    EXPECT_EQ(RunSim(arguments).status, 2) << arguments;
+  }
+}
+
+TEST(CommandLineTest, APreviewDrawsTheEffectOnASphereAndWritesOnePicture) {
+  // shaded.fx gives every pixel of an object its material's diffuse colour.
+  const std::string out = ::testing::TempDir() + std::to_string(getpid()) + "_preview.png";
+  SimRun run = RunSim("--preview " FENNIVAR_SOURCE_DIR "/tests/fixtures/scene/shaded.fx --size 64x48 --out " + out);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_THAT(run.lines, ::testing::Contains("picture " + out));
+  EXPECT_THAT(run.lines, ::testing::Not(::testing::Contains(::testing::StartsWith("box "))));
+  simhost::Picture picture;
+  std::string error;
+  ASSERT_TRUE(simhost::ReadPng(out, picture, error)) << error;
+  EXPECT_EQ(picture.width, 64u);
+  EXPECT_EQ(picture.height, 48u);
+  // Beside the host's axis cross in the middle, on the sphere.
+  const uint8_t* p = &picture.pixels[(20 * 64 + 28) * 4];
+  EXPECT_NEAR(p[0], 230, 1);
+  EXPECT_NEAR(p[1], 217, 1);
+  EXPECT_NEAR(p[2], 204, 1);
+  std::filesystem::remove(out);
+  for (const char* arguments : {"--preview", "--preview /nonexistent/x.fx", "--preview a.fx --size 8x8"}) {
     EXPECT_EQ(RunSim(arguments).status, 2) << arguments;
   }
 }

@@ -1,13 +1,12 @@
-// Mouse messages in the host's windows with the real plug-in in front of them. What the plug-in
-// records of them reaches effects only through the mouse semantics, which come later; what can
-// be seen now is that every message passes the plug-in's procedure and still reaches the host,
-// and which window the plug-in has subclassed.
+// Mouse messages in the host's windows with the real plug-in in front of them: every message
+// passes the plug-in's procedure and still reaches the host, the plug-in subclasses the drawn
+// window, and effects read the mouse through the mouse semantics.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "scene/scene_fixture.h"
+#include "scene/offscreen_scene_fixture.h"
 
 namespace {
 
@@ -64,6 +63,34 @@ TEST_F(SceneTest, DrawnWindowIsSubclassedFromTheFirstFrameUntilCleanup) {
   sim->Cleanup();
   EXPECT_EQ(ProcedureOf(drawn), simhost::HostWindows::DrawnProcedure());
   EXPECT_EQ(ProcedureOf(sim->Windows().Main()), simhost::HostWindows::MainProcedure());
+  FinishWithoutLeaks();
+}
+
+// Effects read the position and the buttons; a point left of and above the window (as a drag
+// that captured the mouse reports it) is negative, not a large positive number.
+TEST_F(TargetSceneTest, EffectsReadTheMouseIncludingPointsOutsideTheWindow) {
+  Write("pointer.fx",
+        "float2 Mouse : MOUSEPOSITION;\n"
+        "float4 Left : LEFTMOUSEDOWN;\n"
+        "technique T < string KvlPass = \"object\"; > { pass P { } }\n");
+  winsim::SetTracedParameters({"Mouse", "Left"});
+  Start(R"({"models": [{"id": 1, "file": ")" + Json(Path("pointer.pmd")) + R"("}],
+            "timeline": [{"frames": 1}, {"mouse": "ldown", "x": 320, "y": 120}, {"frames": 1},
+                         {"mouse": "move", "x": -1, "y": -2}, {"frames": 1}]})");
+  const auto last = [this](const std::string& name) {
+    std::string value;
+    for (const std::string& line : Printed("trace")) {
+      const size_t at = line.find(" " + name + "=");
+      if (StartsWith(line, "Parameter ") && at != std::string::npos) value = line.substr(at + name.size() + 2);
+    }
+    return value;
+  };
+  for (size_t i = 0; i < 3; ++i) sim->Run(sim->SceneData().timeline[i].action);
+  EXPECT_EQ(last("Mouse"), "0,0.5");
+  EXPECT_EQ(last("Left"), "0,0.5,1,0");
+  for (size_t i = 3; i < 5; ++i) sim->Run(sim->SceneData().timeline[i].action);
+  EXPECT_EQ(last("Mouse"), "-1.00312,1.00833");
+  winsim::SetTracedParameters({});
   FinishWithoutLeaks();
 }
 

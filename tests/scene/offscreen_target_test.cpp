@@ -40,10 +40,11 @@ TEST_F(OffScreenTargetTest, TheFirstRepetitionDrawsTheTargetByItsRules) {
 
   // Into the target: its level 0, its own depth buffer, its clear colour and depth.
   const std::vector<std::string> begin = Between(frame, 0);
-  ASSERT_EQ(begin.size(), 3u) << ::testing::PrintToString(begin);
+  ASSERT_EQ(begin.size(), 4u) << ::testing::PrintToString(begin);
   EXPECT_TRUE(StartsWith(begin[0], "SetRenderTarget 0 texture#")) << begin[0];
   EXPECT_TRUE(StartsWith(begin[1], "SetDepthStencilSurface surface#")) << begin[1];
-  EXPECT_EQ(begin[2], "Clear TARGET|ZBUFFER|STENCIL color=FF7F3F00 z=0.75 stencil=0");
+  EXPECT_EQ(begin[2], "SetViewport 0,0 128x64 z=0..1");  // the whole target
+  EXPECT_EQ(begin[3], "Clear TARGET|ZBUFFER|STENCIL color=FF7F3F00 z=0.75 stencil=0");
   const std::string level0 = begin[0].substr(std::string("SetRenderTarget 0 ").size());
   const std::string texture = level0.substr(0, level0.find('/'));
 
@@ -56,7 +57,8 @@ TEST_F(OffScreenTargetTest, TheFirstRepetitionDrawsTheTargetByItsRules) {
 
   // Then the target's mipmaps and the host's own targets for the last repetition.
   EXPECT_THAT(Between(frame, 1), ElementsAre("GenerateMipSubLevels " + texture, "SetRenderTarget 0 backbuffer",
-                                             "SetDepthStencilSurface autodepthstencil"));
+                                             "SetDepthStencilSurface autodepthstencil",
+                                             "SetViewport 0,0 640x480 z=0..1"));
   const std::vector<std::string> mainDraws = Matching(scenes[2], "Draw");
   ASSERT_EQ(mainDraws.size(), 5u) << ::testing::PrintToString(scenes[2]);
   EXPECT_TRUE(Has(mainDraws[1], "technique=MirrorTec pass=Reflect")) << mainDraws[1];
@@ -86,8 +88,8 @@ TEST_F(OffScreenTargetTest, ClearFlagsFollowTheDeclaration) {
               "timeline": [{"frames": 1}]})");
     sim->RunTimeline();
     const std::vector<std::string> begin = Between(LastFrameTrace(), 0);
-    ASSERT_EQ(begin.size(), 3u) << ::testing::PrintToString(begin);
-    EXPECT_EQ(begin[2], c.clear);
+    ASSERT_EQ(begin.size(), 4u) << ::testing::PrintToString(begin);
+    EXPECT_EQ(begin[3], c.clear);
     FinishWithoutLeaks();
   }
 }
@@ -120,12 +122,51 @@ TEST_F(OffScreenTargetTest, TheTargetKeepsWorkingAfterADeviceReset) {
   const std::vector<std::string> frame = LastFrameTrace();
   ASSERT_EQ(Scenes(frame).size(), 3u);
   const std::vector<std::string> begin = Between(frame, 0);
-  ASSERT_EQ(begin.size(), 3u) << ::testing::PrintToString(begin);
+  ASSERT_EQ(begin.size(), 4u) << ::testing::PrintToString(begin);
   EXPECT_TRUE(StartsWith(begin[0], "SetRenderTarget 0 texture#")) << begin[0];
   EXPECT_TRUE(StartsWith(begin[1], "SetDepthStencilSurface surface#")) << begin[1];
   const std::vector<std::string> draws = Matching(Scenes(frame)[1], "Draw");
   ASSERT_EQ(draws.size(), 2u);
   EXPECT_TRUE(Has(draws[0], "technique=MirrorObjectTec pass=Flat")) << draws[0];
+  FinishWithoutLeaks();
+}
+
+// A target whose texture could not be made again after a reset is left out of the frame: the
+// host is not asked to draw the scene for it, and nothing meant for it reaches the back buffer.
+TEST_F(OffScreenTargetTest, ATargetWithoutItsTextureAfterAFailedResetIsSkipped) {
+  Start(MirrorScene(R"([{"frames": 1}, {"fault": "IDirect3DDevice9::CreateTexture"}, {"resetDevice": true},
+                        {"frames": 1}])"));
+  sim->RunTimeline();
+  ASSERT_THAT(Printed("box"), Contains("main \"Fennivar\" 0x10 Failed to reset Fennivar"));
+  EXPECT_TRUE(Has(Printed("frame").back(), " reps=1 ")) << Printed("frame").back();
+  const std::vector<std::string> frame = LastFrameTrace();
+  EXPECT_EQ(Scenes(frame).size(), 1u) << ::testing::PrintToString(frame);
+  EXPECT_THAT(Matching(frame, "SetRenderTarget"), IsEmpty());
+  for (const std::string& draw : Matching(frame, "Draw"))
+    EXPECT_FALSE(Has(draw, "MirrorObjectTec")) << draw;  // the target's effect draws nothing
+  FinishWithoutLeaks();
+}
+
+// A host that does not repeat the scene reports no repetition left at the first draw: the
+// target is finished without having been drawn, nothing is restored, and the frame is drawn
+// once on the host's own target.
+TEST_F(OffScreenTargetTest, AHostThatReportsNoRepetitionsSkipsTheTargets) {
+  std::string scene = MirrorScene();
+  scene.insert(1, R"("repeatScene": false, )");
+  Start(scene);
+  sim->RunTimeline();
+  EXPECT_EQ(Calls().Only({"ExpSetRenderRepeatCount"}).size(), 2u) << "asked in both frames";
+  EXPECT_TRUE(Has(Printed("frame").back(), " reps=1 ")) << Printed("frame").back();
+  const std::vector<std::string> frame = LastFrameTrace();
+  ASSERT_EQ(Scenes(frame).size(), 2u) << ::testing::PrintToString(frame);
+  const std::vector<std::string> between = Between(frame, 0);
+  ASSERT_EQ(between.size(), 1u) << ::testing::PrintToString(between);
+  EXPECT_TRUE(StartsWith(between[0], "GenerateMipSubLevels texture#")) << between[0];
+  EXPECT_THAT(Matching(frame, "SetRenderTarget"), IsEmpty());
+  const std::vector<std::string> draws = Matching(Scenes(frame)[1], "Draw");
+  ASSERT_EQ(draws.size(), 5u) << ::testing::PrintToString(draws);
+  EXPECT_TRUE(Has(draws[1], "technique=MirrorTec pass=Reflect")) << draws[1];
+  for (const std::string& draw : draws) EXPECT_FALSE(Has(draw, "MirrorObjectTec")) << draw;
   FinishWithoutLeaks();
 }
 

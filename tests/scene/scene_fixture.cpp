@@ -3,6 +3,7 @@
 
 #include <winsim/control.h>
 
+#include "simhost/scene_checks.h"
 #include "simhost/scene_reader.h"
 #include "support/live_objects.h"
 
@@ -15,19 +16,30 @@ void SceneTest::TearDown() {
   }
   sim.reset();
   winsim::ResetDesktop();
+  winsim::SetRendering(false);
 }
 
 std::string SceneTest::PluginPath() { return FENNIVAR_BINARY_DIR "/bin/libfennivar.so"; }
 
-simhost::Simulation& SceneTest::Start(const std::string& json, const std::string& pluginPath) {
-  finished_ = false;
+simhost::Simulation& SceneTest::Start(const std::string& json, const std::string& pluginPath,
+                                      const std::string& folder) {
   simhost::Scene scene;
   std::string error;
-  EXPECT_TRUE(simhost::ReadSceneText(json, FENNIVAR_SOURCE_DIR "/tests/scene", scene, error)) << error;
+  EXPECT_TRUE(simhost::ReadSceneText(json, folder, scene, error,
+                                     simhost::SimulatedHostChecks()))
+      << error;
+  return Start(std::move(scene), pluginPath);
+}
+
+simhost::Simulation& SceneTest::Start(simhost::Scene scene, const std::string& pluginPath) {
+  finished_ = false;
+  std::string error;
   simhost::SimulationOptions options;
   options.pluginPath = pluginPath;
   options.recordCalls = true;
   options.trace = traceDevice;
+  options.pictures = pictures;
+  winsim::SetRendering(!pictures.directory.empty());
   sim = std::make_unique<simhost::Simulation>(std::move(scene), output, options);
   EXPECT_TRUE(sim->Start(error)) << error;
   return *sim;

@@ -16,8 +16,12 @@ class SceneTest : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
 
-  // Reads the scene and starts it: the plug-in is loaded and Initialize has run.
-  simhost::Simulation& Start(const std::string& json, const std::string& pluginPath = PluginPath());
+  // Reads the scene and starts it: the plug-in is loaded and Initialize has run. File names in
+  // the scene are relative to `folder`.
+  simhost::Simulation& Start(const std::string& json, const std::string& pluginPath = PluginPath(),
+                             const std::string& folder = FENNIVAR_SOURCE_DIR "/tests/scene");
+  // The same for a scene read already (or changed after reading).
+  simhost::Simulation& Start(simhost::Scene scene, const std::string& pluginPath = PluginPath());
   // Shutdown, then no live Direct3D object may remain.
   void FinishWithoutLeaks();
 
@@ -32,6 +36,8 @@ class SceneTest : public ::testing::Test {
   std::unique_ptr<simhost::Simulation> sim;
   // Set before Start: the device trace is printed as "trace" lines.
   bool traceDevice = false;
+  // Set before Start: the frames are drawn and written as PNG files ("picture" lines).
+  simhost::PictureOptions pictures;
 
  private:
   bool finished_ = false;

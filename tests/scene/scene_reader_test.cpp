@@ -2,9 +2,11 @@
 // every mistake.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <variant>
 
+#include "simhost/scene_checks.h"
 #include "simhost/scene_reader.h"
 
 namespace simhost {
@@ -17,10 +19,11 @@ Scene Read(const std::string& json) {
   return scene;
 }
 
+// The simulated host's checks are on: a fault step must name a method winsim can fail.
 std::string ErrorOf(const std::string& json) {
   Scene scene;
   std::string error;
-  EXPECT_FALSE(ReadSceneText(json, "/scenes", scene, error)) << json;
+  EXPECT_FALSE(ReadSceneText(json, "/scenes", scene, error, SimulatedHostChecks())) << json;
   return error;
 }
 
@@ -102,6 +105,25 @@ TEST(SceneReaderTest, ReadsObjectsInModelThenAccessoryOrder) {
   EXPECT_EQ(stage.si, 1);
 }
 
+TEST(SceneReaderTest, ReadsMeshShapes) {
+  Scene scene = Read(R"({
+    "models": [{"id": 1, "file": "a.pmd", "mesh": {"shape": "torus", "radius": 3, "tube": 0.5, "position": [1, 2, 3]}}],
+    "accessories": [{"id": 2, "file": "b.x", "mesh": {"shape": "plane", "size": [20, 10]}},
+                    {"id": 3, "file": "c.x", "mesh": {"shape": "box", "size": [1, 2, 3]}},
+                    {"id": 4, "file": "d.x"}]
+  })");
+  ASSERT_EQ(scene.objects.size(), 4u);
+  const Shape& torus = scene.objects[0].shape;
+  EXPECT_EQ(torus.kind, ShapeKind::Torus);
+  EXPECT_EQ(torus.radius, 3);
+  EXPECT_EQ(torus.tube, 0.5f);
+  EXPECT_EQ(torus.position, (Vec3{1, 2, 3}));
+  EXPECT_EQ(scene.objects[1].shape.kind, ShapeKind::Plane);
+  EXPECT_EQ(scene.objects[1].shape.size, (Vec3{20, 0, 10}));
+  EXPECT_EQ(scene.objects[2].shape.size, (Vec3{1, 2, 3}));
+  EXPECT_EQ(scene.objects[3].shape.kind, ShapeKind::None);
+}
+
 TEST(SceneReaderTest, ReadsTimelineSteps) {
   Scene scene = Read(R"({
     "window": {"drawnWindow": true},
@@ -178,6 +200,17 @@ TEST(SceneReaderTest, MistakesNameTheirPath) {
        "accessories[0].id: id 1 is already used by models[0].id"},
       {R"({"accessories": [{"id": 1, "file": "b", "world": [1, 2]}]})",
        "accessories[0].world: expected an array of 16 numbers"},
+      {R"({"models": [{"id": 1, "file": "a", "mesh": {"shape": "cone"}}]})",
+       "models[0].mesh.shape: unknown shape \"cone\" (expected one of sphere, torus, box, plane)"},
+      {R"({"models": [{"id": 1, "file": "a", "mesh": {"shape": "sphere", "radius": 0}}]})",
+       "models[0].mesh.radius: expected a size greater than 0"},
+      {R"({"models": [{"id": 1, "file": "a", "mesh": {"shape": "box", "size": [1, -1, 1]}}]})",
+       "models[0].mesh.size: expected sizes greater than 0"},
+      {R"({"models": [{"id": 1, "file": "a", "mesh": {"shape": "plane", "size": [1, 1, 1]}}]})",
+       "models[0].mesh.size: expected an array of 2 numbers"},
+      {R"({"accessories": [{"id": 1, "file": "a", "mesh": {"shape": "sphere", "size": [1, 1, 1]}}]})",
+       "accessories[0].mesh.size: unknown key"},
+      {R"({"models": [{"id": 1, "file": "a", "mesh": {"radius": 2}}]})", "models[0].mesh.shape: missing"},
       {R"({"timeline": [{}]})", "timeline[0]: a step needs one action key"},
       {R"({"timeline": [{"frames": 1, "command": 1}]})", "timeline[0]: two actions in one step"},
       {R"({"timeline": [{"frames": 1, "clockStep": 5}]})", "timeline[0].clockStep: unknown key"},
@@ -188,9 +221,23 @@ TEST(SceneReaderTest, MistakesNameTheirPath) {
       {R"({"timeline": [{"delete": 4}]})", "timeline[0]: no object with id 4"},
       {R"({"models": [{"id": 1, "file": "a"}], "timeline": [{"createModel": {"id": 1, "file": "b"}}]})",
        "timeline[0]: id 1 is already alive"},
-      {R"({"timeline": [{"fault": "X", "hr": "E_WHATEVER"}]})", "timeline[0].hr: unknown HRESULT"},
-      {R"({"timeline": [{"touchFile": "a.fx"}]})", "timeline[0].touchFile: this action is not supported yet"},
-      {R"({"timeline": [{"mappingDialog": {}}]})", "timeline[0].mappingDialog: this action is not supported yet"},
+      {R"({"timeline": [{"fault": "D3DXCreateTexture", "hr": "E_WHATEVER"}]})", "timeline[0].hr: unknown HRESULT"},
+      // A misspelt method would never fire, and the scene would test nothing.
+      {R"({"timeline": [{"fault": "IDirect3DDevice9::CreateRendertarget"}]})",
+       "timeline[0].fault: unknown method \"IDirect3DDevice9::CreateRendertarget\""},
+      {R"({"timeline": [{"fault": "D3DXCreateEffectPol"}]})", "timeline[0].fault: unknown method"},
+      {R"({"timeline": [{"touchFile": "a.fx", "txt": ""}]})", "timeline[0].txt: unknown key"},
+      {R"({"timeline": [{"mappingDialog": "wave"}]})", "timeline[0].mappingDialog: unknown dialog action \"wave\""},
+      {R"({"timeline": [{"mappingDialog": "select", "rows": []}]})", "timeline[0].rows: select at least one row"},
+      {R"({"timeline": [{"mappingDialog": "select", "rows": [-1]}]})", "timeline[0].rows[0]: a row index is not negative"},
+      {R"({"timeline": [{"mappingDialog": "click", "control": "help"}]})", "timeline[0].control: unknown control"},
+      {R"({"timeline": [{"mappingDialog": "menu", "item": "print"}]})", "timeline[0].item: unknown menu item"},
+      {R"({"timeline": [{"mappingDialog": "answer"}]})", "timeline[0]: answer with a \"file\" or with \"cancel\""},
+      {R"({"timeline": [{"mappingDialog": "answer", "file": "a", "cancel": true}]})",
+       "timeline[0]: answer with a \"file\""},
+      {R"({"timeline": [{"mappingDialog": "close", "by": "x"}]})", "timeline[0].by: unknown way to close"},
+      {R"({"timeline": [{"mappingDialog": "open", "tab": 1}]})", "timeline[0].tab: unknown key"},
+      {R"({"timeline": [{"mappingDialog": "drop", "files": []}]})", "timeline[0].files: drop at least one file"},
   };
   for (const Case& c : cases) {
     std::string error = ErrorOf(c.json);
@@ -198,11 +245,58 @@ TEST(SceneReaderTest, MistakesNameTheirPath) {
   }
 }
 
+// The reader knows no platform: without a host's checks any method name is taken.
+TEST(SceneReaderTest, FaultMethodsAreCheckedOnlyByTheHostsChecks) {
+  const std::string json = R"({"timeline": [{"fault": "IDirect3DDevice9::CreateRendertarget"}]})";
+  EXPECT_EQ(std::get<FaultStep>(Read(json).timeline[0].action).method, "IDirect3DDevice9::CreateRendertarget");
+  EXPECT_NE(ErrorOf(json).find("unknown method"), std::string::npos);
+}
+
+TEST(SceneReaderTest, FileStepsAndMappingDialogStepsRead) {
+  Scene scene = Read(R"({"timeline": [
+      {"touchFile": "a.fx", "text": "new"}, {"deleteFile": "b.fx"},
+      {"mappingDialog": "open"}, {"mappingDialog": "tab", "tab": 2},
+      {"mappingDialog": "select", "rows": [3, "Hero.pmd", {"object": "Hero.pmd", "subset": 1}], "add": true},
+      {"mappingDialog": "click", "control": "apply"}, {"mappingDialog": "menu", "item": 40013},
+      {"mappingDialog": "rightClick", "row": 1, "choose": "resetDefault"},
+      {"mappingDialog": "key", "press": "Tab"}, {"mappingDialog": "drop", "files": ["x.fvm", "y.fx"]},
+      {"mappingDialog": "answer", "file": "s.fvm", "replace": false}, {"mappingDialog": "answer", "cancel": true},
+      {"mappingDialog": "close", "by": "closeBox"}, {"mappingDialog": "close"}]})");
+  ASSERT_EQ(scene.timeline.size(), 14u);
+  const auto& touch = std::get<TouchFileStep>(scene.timeline[0].action);
+  EXPECT_EQ(touch.file, "a.fx");
+  EXPECT_EQ(touch.text, "new");
+  EXPECT_EQ(std::get<DeleteFileStep>(scene.timeline[1].action).file, "b.fx");
+  auto dialog = [&](size_t i) { return std::get<MappingDialogStep>(scene.timeline[i].action); };
+  EXPECT_EQ(dialog(2).action, DialogAction::Open);
+  EXPECT_EQ(dialog(3).tab, "2");
+  const MappingDialogStep select = dialog(4);
+  ASSERT_EQ(select.rows.size(), 3u);
+  EXPECT_EQ(select.rows[0].index, 3);
+  EXPECT_EQ(select.rows[1].object, "Hero.pmd");
+  EXPECT_EQ(select.rows[2].subset, 1);
+  EXPECT_TRUE(select.add);
+  EXPECT_EQ(dialog(5).control, 1005);
+  EXPECT_EQ(dialog(6).command, 40013);
+  EXPECT_EQ(dialog(7).command, 40008);
+  EXPECT_EQ(dialog(8).key, 0x09u);
+  EXPECT_EQ(dialog(9).files, (std::vector<std::string>{"x.fvm", "y.fx"}));
+  EXPECT_EQ(dialog(10).file, "s.fvm");
+  EXPECT_FALSE(dialog(10).replace);
+  EXPECT_FALSE(dialog(11).file);
+  EXPECT_EQ(dialog(12).closeBy, "closeBox");
+  EXPECT_EQ(dialog(13).closeBy, "ok");
+}
+
 TEST(SceneReaderTest, FileErrorsStartWithThePath) {
   Scene scene;
   std::string error;
   EXPECT_FALSE(ReadSceneFile("/nonexistent/scene.json", scene, error));
   EXPECT_EQ(error, "/nonexistent/scene.json: cannot be read");
+  // A relative path also says where it was looked for.
+  EXPECT_FALSE(ReadSceneFile("no/such/scene.json", scene, error));
+  EXPECT_EQ(error, "no/such/scene.json: cannot be read (looked for " +
+                       (std::filesystem::current_path() / "no/such/scene.json").string() + ")");
 }
 
 TEST(SceneReaderTest, TheDemoSceneReads) {

@@ -42,9 +42,11 @@ Frame SolidFrame(uint32_t width, uint32_t height, uint32_t argb, uint32_t x, uin
   return frame;
 }
 
-std::string Ihdr(uint32_t width, uint32_t height) {
-  return BigEndian32(width) + BigEndian32(height) + std::string("\x08\x06\x00\x00\x00", 5);
+std::string Ihdr(uint32_t width, uint32_t height, int bitDepth) {
+  return BigEndian32(width) + BigEndian32(height) + char(bitDepth) + std::string("\x06\x00\x00\x00", 4);
 }
+
+std::string Gama(uint32_t gamma) { return BigEndian32(gamma); }
 
 std::string Actl(uint32_t frames, uint32_t plays) { return BigEndian32(frames) + BigEndian32(plays); }
 
@@ -76,17 +78,18 @@ std::string ZlibStored(const std::string& raw) {
 
 }  // namespace
 
-std::string ImageData(uint32_t width, uint32_t height, const std::vector<uint32_t>& argb) {
+std::string ImageData(uint32_t width, uint32_t height, const std::vector<uint32_t>& argb, int bitDepth) {
   std::string raw;
   for (uint32_t y = 0; y < height; ++y) {
     raw += '\0';  // filter: none
     for (uint32_t x = 0; x < width; ++x) {
       const size_t i = size_t(y) * width + x;
       const uint32_t p = i < argb.size() ? argb[i] : 0;
-      raw += char((p >> 16) & 0xFF);
-      raw += char((p >> 8) & 0xFF);
-      raw += char(p & 0xFF);
-      raw += char(p >> 24);
+      for (int shift : {16, 8, 0, 24}) {
+        const char sample = char((p >> shift) & 0xFF);
+        raw += sample;
+        if (bitDepth == 16) raw += sample;  // v * 257: the same byte twice
+      }
     }
   }
   return ZlibStored(raw);
@@ -110,15 +113,16 @@ std::string IndexedImageData(uint32_t width, uint32_t height, const std::vector<
 
 std::vector<Chunk> Chunks(const Apng& apng) {
   std::vector<Chunk> chunks;
-  chunks.push_back({"IHDR", Ihdr(apng.width, apng.height)});
+  chunks.push_back({"IHDR", Ihdr(apng.width, apng.height, apng.bitDepth)});
+  if (apng.gamma != 0) chunks.push_back({"gAMA", Gama(apng.gamma)});
   chunks.push_back({"acTL", Actl(uint32_t(apng.frames.size()), apng.plays)});
   uint32_t sequence = 0;
   if (!apng.defaultImageIsFirstFrame)
-    chunks.push_back({"IDAT", ImageData(apng.width, apng.height, apng.defaultImage)});
+    chunks.push_back({"IDAT", ImageData(apng.width, apng.height, apng.defaultImage, apng.bitDepth)});
   for (size_t i = 0; i < apng.frames.size(); ++i) {
     const Frame& frame = apng.frames[i];
     chunks.push_back({"fcTL", Fctl(sequence++, frame)});
-    const std::string data = ImageData(frame.width, frame.height, frame.argb);
+    const std::string data = ImageData(frame.width, frame.height, frame.argb, apng.bitDepth);
     if (i == 0 && apng.defaultImageIsFirstFrame) {
       chunks.push_back({"IDAT", data});
     } else {

@@ -1,5 +1,6 @@
-// A tiny PNG and APNG writer for test fixtures: 8-bit RGBA images stored uncompressed in their
-// zlib stream, chunks as a list a test can reorder, damage or cut before it is written out.
+// A tiny PNG and APNG writer for test fixtures: RGBA images (8 or 16 bits a sample) stored
+// uncompressed in their zlib stream, chunks as a list a test can reorder, damage or cut before it
+// is written out.
 #pragma once
 
 #include <cstdint>
@@ -35,6 +36,8 @@ struct Apng {
   // stands before the first fcTL and is not part of the animation.
   bool defaultImageIsFirstFrame = true;
   std::vector<uint32_t> defaultImage;
+  int bitDepth = 8;     // 16: every 8-bit value v is stored as v * 257
+  uint32_t gamma = 0;   // a gAMA chunk with this value (gamma x 100000) after IHDR; 0: none
 };
 
 // A frame of one colour.
@@ -42,11 +45,13 @@ Frame SolidFrame(uint32_t width, uint32_t height, uint32_t argb, uint32_t x = 0,
 
 std::string BigEndian32(uint32_t value);
 // The data of the chunks.
-std::string Ihdr(uint32_t width, uint32_t height);  // 8-bit RGBA
+std::string Ihdr(uint32_t width, uint32_t height, int bitDepth = 8);  // RGBA
 std::string Actl(uint32_t frames, uint32_t plays);
 std::string Fctl(uint32_t sequence, const Frame& frame);
-// The zlib stream of an 8-bit RGBA image, for IDAT or (after a sequence number) fdAT.
-std::string ImageData(uint32_t width, uint32_t height, const std::vector<uint32_t>& argb);
+std::string Gama(uint32_t gamma);
+// The zlib stream of an RGBA image, for IDAT or (after a sequence number) fdAT; at 16 bits each
+// 8-bit value v of `argb` becomes v * 257.
+std::string ImageData(uint32_t width, uint32_t height, const std::vector<uint32_t>& argb, int bitDepth = 8);
 
 // The same for an 8-bit palette image (colour type 3): one index a pixel.
 std::string IhdrIndexed(uint32_t width, uint32_t height);

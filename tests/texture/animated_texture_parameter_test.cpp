@@ -2,6 +2,8 @@
 // Speed of its annotations, or fails to load with the player's error text.
 #include <winsim/control.h>
 
+#include <filesystem>
+
 #include "effect/effect_file_fixture.h"
 #include "support/apng_writer.h"
 #include "support/gif_writer.h"
@@ -64,6 +66,19 @@ TEST_F(AnimatedTextureParameterTest, AStillImageFailsTheLoadWithThePlayersText) 
   EXPECT_EQ(rc, 1);
   EXPECT_EQ(e->messages, "failed to open '" + Path("still.gif") + "': source image must be animated\n");
   EXPECT_EQ(Entry(*e, "P"), nullptr);
+}
+
+// A folder named like an animation is no file: the player says it cannot open it.
+TEST_F(AnimatedTextureParameterTest, AFolderNamedLikeAnAnimationFailsTheLoad) {
+  for (const char* name : {"dir.gif", "dir.png"}) {
+    SCOPED_TRACE(name);
+    std::filesystem::create_directory(winsim::ToHostPath(Path(name)));
+    int rc = -1;
+    auto e = LoadAnimated(std::string("string ResourceName = \"") + name + "\";", rc);
+    EXPECT_EQ(rc, 1);
+    EXPECT_EQ(e->messages, "failed to open '" + Path(name) + "'\n");
+    EXPECT_EQ(Entry(*e, "P"), nullptr);
+  }
 }
 
 // Annotations that cannot be read as what they stand for fail the load with one line each.

@@ -87,6 +87,24 @@ TEST_F(CAnimeGifTest, ATextureThatCannotBeCreatedFailsToLoadWithTheTimelineBuilt
   EXPECT_EQ(Starts(gif), (std::vector<double>{0.0, 0.1}));
 }
 
+// Thousands of the longest delays (655.35 s each) pass 2^32 milliseconds: the starts keep
+// growing instead of wrapping round to the start of the loop.
+TEST_F(CAnimeGifTest, LongAnimationsOfLongDelaysDoNotWrap) {
+  gifwriter::Gif gif;
+  gif.width = 1;
+  gif.height = 1;
+  gif.palette = kPalette;
+  for (int i = 0; i < 6600; ++i) gif.frames.push_back(SolidFrame(1, 1, uint8_t(1 + i % 3), 65535));
+  CAnimeGIF player(Gif("long.gif", gif), Device());
+  ASSERT_EQ(player.errorText, "");
+  EXPECT_DOUBLE_EQ(player.Timeline().totalTime, 4325310.0);
+  EXPECT_DOUBLE_EQ(std::prev(player.Timeline().frameStarts.end())->first, 6599 * 655.35);
+  player.Update(196.7);
+  EXPECT_EQ(Texel(player.CurrentTexture(), 0, 0), kRed);  // still frame 0
+  player.Update(6554 * 655.35 + 1);
+  EXPECT_EQ(player.Timeline().currentFrame->second, 6554u);
+}
+
 TEST_F(CAnimeGifTest, DelaysOfZeroOrMissingLastAThirtiethOfASecond) {
   struct Case {
     std::vector<uint16_t> delays;

@@ -243,6 +243,28 @@ TEST_F(CAnimePngTest, TenMebibytesOfFramesAreRenderedInAdvanceAndMoreOnDemand) {
   }
 }
 
+// Exactly 10 MiB of frames (10 frames of 512 x 512) are still rendered in advance; one row more
+// is rendered on demand. Both play their frames.
+TEST_F(CAnimePngTest, TheTenMebibyteBoundaryItselfIsRenderedInAdvance) {
+  for (uint32_t height : {512u, 513u}) {
+    SCOPED_TRACE(height);
+    apngwriter::Apng apng;
+    apng.width = 512;
+    apng.height = height;
+    for (uint32_t i = 0; i < 10; ++i) apng.frames.push_back(SolidFrame(1, 1, 0xFF000000u | (i + 1), i, 0));
+    CAnimePNG png(Png("b" + std::to_string(height) + ".png", apngwriter::Chunks(apng)), Device());
+    ASSERT_EQ(png.errorText, "");
+    EXPECT_EQ(png.PreRendered(), height == 512);
+    png.Update(0.0);
+    EXPECT_EQ(Texel(png.CurrentTexture(), 0, 0), 0xFF000001u);
+    png.Update(0.95);
+    ASSERT_NE(png.CurrentTexture(), nullptr);
+    EXPECT_EQ(Pool(png.CurrentTexture()), height == 512 ? D3DPOOL_MANAGED : D3DPOOL_DEFAULT);
+    EXPECT_EQ(Texel(png.CurrentTexture(), 9, 0), 0xFF00000Au);
+    EXPECT_EQ(Texel(png.CurrentTexture(), 4, 0), 0xFF000005u);
+  }
+}
+
 // The two modes must composite alike; the large canvas forces rendering on demand.
 class CAnimePngModeTest : public CAnimePngTest, public ::testing::WithParamInterface<bool> {
  protected:
@@ -315,6 +337,87 @@ TEST_P(CAnimePngModeTest, FrameZeroStartsFromATransparentCanvas) {
   png.Update(0.2);  // the next loop: frame 0 again, on a cleared canvas
   EXPECT_EQ(Texel(png.CurrentTexture(), 0, 0), 0x80FF0000u);
   EXPECT_EQ(Texel(png.CurrentTexture(), 1, 1), 0x00000000u);
+}
+
+// Frames the time skips over still leave their pixels on the canvas, and a step backwards shows
+// the canvas as it was at that frame: both modes give the same pictures.
+TEST_P(CAnimePngModeTest, SkippedFramesAreCompositedAndBackwardStepsStartAgain) {
+  apngwriter::Apng apng = Animation(4, 4, {kRed});
+  apng.frames.push_back(SolidFrame(1, 1, kGreen, 0, 0));
+  apng.frames.push_back(SolidFrame(1, 1, kBlue, 1, 1));
+  apng.frames.push_back(SolidFrame(1, 1, kGreen, 2, 2));
+  CAnimePNG png(Write(apng), Device());
+  ASSERT_EQ(png.errorText, "");
+  ExpectMode(png);
+  png.Update(0.0);
+  png.Update(0.35);  // frame 3, past frames 1 and 2
+  EXPECT_EQ(Texel(png.CurrentTexture(), 0, 0), kGreen);
+  EXPECT_EQ(Texel(png.CurrentTexture(), 1, 1), kBlue);
+  EXPECT_EQ(Texel(png.CurrentTexture(), 2, 2), kGreen);
+  png.Update(0.15);  // back to frame 1: frames 2 and 3 have not happened yet
+  EXPECT_EQ(Texel(png.CurrentTexture(), 0, 0), kGreen);
+  EXPECT_EQ(Texel(png.CurrentTexture(), 1, 1), kRed);
+  EXPECT_EQ(Texel(png.CurrentTexture(), 2, 2), kRed);
+  png.Update(0.25);
+  EXPECT_EQ(Texel(png.CurrentTexture(), 1, 1), kBlue);
+  EXPECT_EQ(Texel(png.CurrentTexture(), 2, 2), kRed);
+}
+
+// A frame disposed to the previous state is drawn into the texture with its own blend op, and
+// leaves the canvas untouched for the next frame.
+TEST_P(CAnimePngModeTest, ATranslucentFrameDisposedToThePreviousStateBlendsByItsOp) {
+  const std::pair<uint8_t, uint32_t> cases[] = {{0, 0x8000FF00}, {1, 0xFF7F8000}};
+  for (const auto& [blend, shown] : cases) {
+    SCOPED_TRACE(int(blend));
+    apngwriter::Apng apng = Animation(2, 2, {kRed});
+    apngwriter::Frame half = SolidFrame(1, 1, 0x8000FF00, 1, 1);
+    half.dispose = 2;
+    half.blend = blend;
+    apng.frames.push_back(half);
+    apng.frames.push_back(SolidFrame(1, 1, kBlue, 0, 0));
+    CAnimePNG png(Write(apng), Device());
+    ASSERT_EQ(png.errorText, "");
+    png.Update(0.0);
+    png.Update(0.1);
+    EXPECT_EQ(Texel(png.CurrentTexture(), 1, 1), shown);
+    EXPECT_EQ(Texel(png.CurrentTexture(), 0, 0), kRed);
+    png.Update(0.2);
+    EXPECT_EQ(Texel(png.CurrentTexture(), 1, 1), kRed);
+    EXPECT_EQ(Texel(png.CurrentTexture(), 0, 0), kBlue);
+  }
+}
+
+// Samples of 16 bits and files that state their gamma decode as the platform's decoder delivers
+// them: without gAMA (or with sRGB's 1/2.2) the samples are sRGB already and come out as they
+// stand, at 16 bits scaled to 8; a linear file (gamma 1.0) is encoded for the screen.
+TEST_P(CAnimePngModeTest, SixteenBitAndGammaTaggedFrames) {
+  struct Case {
+    int bitDepth;
+    uint32_t gamma;
+    uint32_t expected;
+  };
+  const Case cases[] = {{8, 0, 0xFF8040C8},      {16, 0, 0xFF8040C8},      {8, 45455, 0xFF8040C8},
+                        {16, 45455, 0xFF8040C8}, {8, 100000, 0xFFBA88E4}, {16, 100000, 0xFFBA88E4}};
+  const auto near = [](uint32_t a, uint32_t b) {
+    for (int shift = 0; shift < 32; shift += 8)
+      if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > 1) return false;
+    return true;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.bitDepth) + " bits, gamma " + std::to_string(c.gamma));
+    apngwriter::Apng apng = Animation(2, 2, {0xFF8040C8, 0xFF8040C8});
+    apng.frames[1] = SolidFrame(1, 1, 0xFF8040C8, 1, 1);
+    apng.bitDepth = c.bitDepth;
+    apng.gamma = c.gamma;
+    CAnimePNG png(Write(apng), Device());
+    ASSERT_EQ(png.errorText, "");
+    ExpectMode(png);
+    png.Update(0.0);
+    EXPECT_PRED2(near, Texel(png.CurrentTexture(), 0, 0), c.expected);
+    png.Update(0.1);
+    EXPECT_PRED2(near, Texel(png.CurrentTexture(), 1, 1), c.expected);
+    EXPECT_PRED2(near, Texel(png.CurrentTexture(), 0, 1), c.expected);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, CAnimePngModeTest, ::testing::Values(true, false),
@@ -407,6 +510,10 @@ TEST_F(CAnimePngTest, DeviceLossAndResetOnDemand) {
   EXPECT_EQ(png.OnDeviceReset(), D3D_OK);
   ASSERT_NE(png.CurrentTexture(), nullptr);
   EXPECT_EQ(Pool(png.CurrentTexture()), D3DPOOL_DEFAULT);
+  // A paused animation shows its frame again in the new texture.
+  SetTexel(png.CurrentTexture(), 0, 0, 0x12345678);
+  png.Update(0.0);
+  EXPECT_EQ(Texel(png.CurrentTexture(), 0, 0), kRed);
   png.Update(0.15);
   EXPECT_EQ(Texel(png.CurrentTexture(), 0, 0), kGreen);
 

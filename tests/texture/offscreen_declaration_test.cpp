@@ -55,6 +55,8 @@ TEST_F(OffScreenDeclarationTest, DefaultEffectRules) {
       {"* = my effect.fx", {{"*", Path("myeffect.fx")}}},
       {"", {}},
       {" ; ", {}},
+      // By characters: the second byte of ア (0x83 0x41) is no capital A.
+      {"アB*.x = hide", {{"アb*.x", "hide"}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

@@ -2,7 +2,9 @@
 // loaded again after the file changes or the index is emptied, and never affected by Format.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
 #include <string>
 
 #include "support/apng_writer.h"
@@ -83,6 +85,24 @@ TEST_F(TextureFileTest, TheIndexHoldsNoTextureAlive) {
   ClearTextureCacheIndex();
   auto third = LoadImage("");
   EXPECT_NE(Data(*third, "T")->texture, Data(*second, "T")->texture);
+}
+
+// A name that leads to a folder (the effect's own with "" or ".", or a sub-folder) or to a pipe is
+// no image: the parameter fails with D3DX's error, for every kind of texture, and the host goes
+// on (a pipe without a writer must not make it wait).
+TEST_F(TextureFileTest, ANameLeadingToAFolderOrAPipeFailsTheParameter) {
+  std::filesystem::create_directory(winsim::ToHostPath(Path("sub")));
+  ASSERT_EQ(mkfifo(winsim::ToHostPath(Path("pipe.png")).c_str(), 0600), 0);
+  for (const char* type : {"texture", "texture2D", "texture3D", "textureCUBE"}) {
+    for (const char* name : {"", ".", "sub", "pipe.png"}) {
+      SCOPED_TRACE(std::string(type) + " '" + name + "'");
+      int rc = -1;
+      auto e = Load(EffectWith(std::string(type) + " T < string ResourceName = \"" + name + "\"; >;"), rc);
+      EXPECT_NE(rc, 0);
+      EXPECT_EQ(e->messages, "Error: failed to create texture (parameter: 'T'): The data is not valid. [88760B59]\n");
+      EXPECT_EQ(Data(*e, "T"), nullptr);
+    }
+  }
 }
 
 }  // namespace

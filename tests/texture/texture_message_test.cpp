@@ -154,4 +154,17 @@ TEST_F(TextureParameterTest, ACompilerFailureOfTheTextureShaderGivesTheCompilers
   EXPECT_EQ(e->messages, "Error: failed to fill texture (parameter: 'T'): " + compiler + "\n");
 }
 
+TEST_F(TextureParameterTest, ATextureShaderStoppedByTheInterpretersLoopLimitSaysWhereAndWhy) {
+  const std::string source = EffectWith(
+      "texture T < string Function = \"Fill\"; int Width = 2; int Height = 2; >;\n"
+      "float Spin(float x) { while (x > 0) x += 1; return x; }\n"
+      "float4 Fill(float2 uv : POSITION) : COLOR { return Spin(uv.x); }");
+  int rc = -1;
+  auto e = Load(source, rc);
+  EXPECT_NE(rc, 0);
+  EXPECT_EQ(e->messages,
+            "Error: failed to fill texture (parameter: 'T'): The texture shader stopped: loops ran more than 65536 "
+            "times for one texel in function 'Spin' (the interpreter's loop limit). [88760B86]\n");
+}
+
 }  // namespace

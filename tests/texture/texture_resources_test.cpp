@@ -89,6 +89,21 @@ TEST_F(TextureResourcesTest, ViewportRatioTruncatesTheScaledViewport) {
   }
 }
 
+// A ratio whose product no int holds is clamped before it is converted; D3DX then makes the
+// largest texture the device holds (4096 here).
+TEST_F(TextureResourcesTest, AHugeViewportRatioIsClampedToTheLargestSize) {
+  SetViewport(1280, 720);
+  int rc = -1;
+  auto e = Load(EffectWith("texture T : RENDERCOLORTARGET < float2 ViewportRatio = {1e12, 1}; >;"), rc);
+  ASSERT_EQ(rc, 0);
+  const TextureData* t = Data(*e, "T");
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->width, 2147483647);
+  EXPECT_EQ(t->height, 720);
+  EXPECT_EQ(LevelDesc(t->texture.Get()).Width, 4096u);
+  EXPECT_EQ(LevelDesc(t->texture.Get()).Height, 720u);
+}
+
 TEST_F(TextureResourcesTest, ViewportChangeRecreatesOnlyViewportRelativeTextures) {
   SetViewport(1280, 720);
   int rc = -1;

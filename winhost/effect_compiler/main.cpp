@@ -1,8 +1,9 @@
 // fennivar-fxc: turns effect files into compiled effects (fx_2_0) for a platform whose D3DX
 // loads compiled effects and compiles plain shaders but not effect source text (Wine).
-//   fennivar-fxc prepare FILE.fx WORKDIR   parse the effect, write each shader's HLSL and a
-//                                          line per shader to WORKDIR/jobs.txt
-//   (fennivar-shaders.exe WORKDIR/jobs.txt under Wine compiles them)
+//   fennivar-fxc prepare FILE.fx WORKDIR   parse the effect, write each shader's HLSL (or copy
+//                                          its assembly, see AssembledShader.h) and a line per
+//                                          shader to WORKDIR/jobs.txt
+//   (fennivar-shaders.exe WORKDIR/jobs.txt under Wine compiles or assembles them)
 //   fennivar-fxc link FILE.fx WORKDIR OUT   lay the effect and the compiled shaders out in OUT
 // The effect is read by the project's own front end (winsim/fx); errors come in its form.
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include <string>
 
 #include "CompiledEffect.h"
+#include "AssembledShader.h"
 #include "EffectLinker.h"
 #include "ShaderSource.h"
 #include "fx/FrontEnd.h"
@@ -52,6 +54,14 @@ bool Parse(const std::string& path, fx::Effect& effect) {
   return true;
 }
 
+bool Read(const std::string& path, std::string& text) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream content;
+  content << in.rdbuf();
+  text = content.str();
+  return static_cast<bool>(in);
+}
+
 bool Write(const std::string& path, const void* data, size_t size) {
   std::ofstream out(path, std::ios::binary);
   out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
@@ -71,6 +81,16 @@ int Prepare(const std::string& path, const std::string& workdir) {
         const std::string stem = ShaderStem(workdir, path, state.value.shader);
         if (!done.insert(stem).second) continue;
         std::string source, error;
+        const std::string assembly = effect_compiler::AssemblyPath(path, state.value.shader);
+        if (fs::exists(assembly)) {
+          if (!Read(assembly, source) || !effect_compiler::CheckAssembly(source, state.value.shader, error)) {
+            std::cerr << assembly << ": " << (error.empty() ? "cannot be read" : error) << "\n";
+            return 1;
+          }
+          if (!Write(stem + ".asm", source.data(), source.size())) return 1;
+          jobs << WinePath(stem + ".asm") << "\t-\t" << state.value.shader.profile << '\t' << WinePath(stem + ".bin") << '\n';
+          continue;
+        }
         if (!effect_compiler::WriteShaderSource(effect, state.value.shader, source, error)) {
           std::cerr << path << ": " << error << "\n";
           return 1;
@@ -87,14 +107,19 @@ int Prepare(const std::string& path, const std::string& workdir) {
 int Link(const std::string& path, const std::string& workdir, const std::string& output) {
   fx::Effect effect;
   if (!Parse(path, effect)) return 1;
+  std::string error;
   auto shaders = [&](const fx::CompiledShader& shader, std::vector<uint8_t>& bytecode) {
     std::ifstream in(ShaderStem(workdir, path, shader) + ".bin", std::ios::binary);
     if (!in) return false;
     bytecode.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !bytecode.empty();
+    if (bytecode.empty()) return false;
+    if (!fs::exists(effect_compiler::AssemblyPath(path, shader))) return true;
+    std::string bindError;
+    if (effect_compiler::BindAssembledShader(effect, bytecode, bindError)) return true;
+    std::cerr << effect_compiler::AssemblyPath(path, shader) << ": " << bindError << "\n";
+    return false;
   };
   effect_binary::CompiledEffect compiled;
-  std::string error;
   if (!effect_compiler::LinkEffect(effect, shaders, compiled, error)) {
     std::cerr << path << ": " << error << "\n";
     return 1;

@@ -1,7 +1,9 @@
 // fennivar-shaders: compiles the shaders of effect files with D3DXCompileShader, for a platform
 // whose D3DX compiles plain shaders but not effect source text (Wine). Each line of the job file
 // is "SOURCE<TAB>ENTRY<TAB>PROFILE<TAB>OUTPUT": the HLSL file, its entry point, the profile and
-// where the byte code goes. Errors are printed in the compiler's own words; exit status 1 then.
+// where the byte code goes. A SOURCE ending in .asm is shader assembly (its profile is its first
+// word), put together with D3DXAssembleShader. Errors are printed in the tools' own words; exit
+// status 1 then.
 #include <windows.h>
 #include <d3dx9.h>
 
@@ -21,8 +23,11 @@ bool Compile(const std::string& source, const std::string& entry, const std::str
   const std::string code = text.str();
   ID3DXBuffer* shader = nullptr;
   ID3DXBuffer* errors = nullptr;
-  HRESULT hr = D3DXCompileShader(code.data(), static_cast<UINT>(code.size()), nullptr, nullptr,
-                                 entry.c_str(), profile.c_str(), 0, &shader, &errors, nullptr);
+  const bool assembly = source.size() > 4 && source.compare(source.size() - 4, 4, ".asm") == 0;
+  HRESULT hr = assembly ? D3DXAssembleShader(code.data(), static_cast<UINT>(code.size()), nullptr, nullptr, 0,
+                                             &shader, &errors)
+                        : D3DXCompileShader(code.data(), static_cast<UINT>(code.size()), nullptr, nullptr,
+                                            entry.c_str(), profile.c_str(), 0, &shader, &errors, nullptr);
   if (errors) {
     std::cerr << source << ": " << static_cast<const char*>(errors->GetBufferPointer()) << "\n";
     errors->Release();

@@ -58,6 +58,8 @@ class ObjectBase {
   ULONG ReleaseObject();
   void Bind();
   void Unbind();
+  // References the application holds (for parent-owned objects too, whose references also go to
+  // the parent).
   ULONG PublicRefs() const { return refs_.load(); }
 
   // "IDirect3DSurface9 surface#3 16x16 X8R8G8B8 refs=1": what LiveObjects() prints.

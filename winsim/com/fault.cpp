@@ -8,6 +8,7 @@
 #include <string>
 
 #include "winsim/control.h"
+#include "winsim/winbase.h"
 
 namespace winsim {
 namespace {
@@ -28,10 +29,17 @@ std::list<PendingFault>& Faults() {
 }
 // Lets the common case (nothing injected) return without a lock or a string compare.
 std::atomic<int> faultCount{0};
+std::atomic<FaultObserver> observer{nullptr};
 
 }  // namespace
 
 HRESULT Fault(const char* method) {
+#ifndef NDEBUG
+  CheckFaultPoint(method);
+#endif
+  if (FaultObserver watch = observer.load(std::memory_order_relaxed)) {
+    if (HRESULT hr = watch(method)) return hr;
+  }
   if (faultCount.load(std::memory_order_relaxed) == 0) return S_OK;
   std::lock_guard lock(FaultMutex());
   HRESULT result = S_OK;
@@ -53,6 +61,15 @@ void InjectFault(std::string method, int nth, HRESULT hr) {
   Faults().push_back({std::move(method), nth < 1 ? 1 : nth, hr});
   ++faultCount;
 }
+
+bool Win32Fault(const char* method) {
+  const HRESULT hr = Fault(method);
+  if (hr == S_OK) return false;
+  SetLastError(static_cast<DWORD>(hr) & 0xFFFF);
+  return true;
+}
+
+void SetFaultObserver(FaultObserver watch) { observer = watch; }
 
 void ClearFaults() {
   std::lock_guard lock(FaultMutex());

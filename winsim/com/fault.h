@@ -9,4 +9,13 @@ namespace winsim {
 // "D3DXCreateEffectPool"), or S_OK when the call should go ahead.
 HRESULT Fault(const char* method);
 
+// Aborts with a message when `method` is no fault point of the list that scenes are checked
+// against (fault_methods.cpp), so that the list stays complete.
+void CheckFaultPoint(const char* method);
+
+// For Win32 functions that report failure through GetLastError: whether this call of `method`
+// should fail; if so the last error is set from the injected HRESULT (E_OUTOFMEMORY gives
+// ERROR_OUTOFMEMORY).
+bool Win32Fault(const char* method);
+
 }  // namespace winsim

@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "com/com_object.h"
+#include "com/live_objects.h"
 #include "winsim/control.h"
 
 namespace winsim::com {
@@ -24,6 +25,9 @@ Registry& TheRegistry() {
 
 ObjectBase::ObjectBase(Lifetime lifetime, IUnknown* parent, ObjectBase* container)
     : lifetime_(lifetime), parent_(parent), container_(container) {
+  // A parent-owned object counts the references the application holds on it (they go to the
+  // parent as well), so that its owner can tell when nobody holds it any more.
+  if (lifetime_ == Lifetime::ParentOwned) refs_ = 0;
   if (lifetime_ != Lifetime::Own) return;
   if (parent_) parent_->AddRef();
   Registry& registry = TheRegistry();
@@ -41,7 +45,10 @@ ObjectBase::~ObjectBase() {
 
 ULONG ObjectBase::AddRefObject() {
   if (lifetime_ == Lifetime::Container) return container_->AddRefObject();
-  if (lifetime_ == Lifetime::ParentOwned) return parent_->AddRef();
+  if (lifetime_ == Lifetime::ParentOwned) {
+    ++refs_;
+    return parent_->AddRef();
+  }
   ULONG refs = ++refs_;
   if (refs == 1 && parent_) parent_->AddRef();  // revived through a Get* of a bound object
   return refs;
@@ -49,7 +56,10 @@ ULONG ObjectBase::AddRefObject() {
 
 ULONG ObjectBase::ReleaseObject() {
   if (lifetime_ == Lifetime::Container) return container_->ReleaseObject();
-  if (lifetime_ == Lifetime::ParentOwned) return parent_->Release();
+  if (lifetime_ == Lifetime::ParentOwned) {
+    if (refs_.load() > 0) --refs_;
+    return parent_->Release();
+  }
   ULONG refs = --refs_;
   if (refs == 0) {
     // Releasing the parent may end the device, which unbinds and deletes this object: nothing
@@ -81,6 +91,12 @@ std::string ObjectBase::Describe() const {
 }
 
 void DeleteObject(ObjectBase* object) { delete object; }
+
+void ForEachLiveObject(const std::function<void(ObjectBase*)>& visit) {
+  Registry& registry = TheRegistry();
+  std::lock_guard lock(registry.mutex);
+  for (const auto& [serial, object] : registry.objects) visit(const_cast<ObjectBase*>(object));
+}
 
 }  // namespace winsim::com
 

@@ -11,6 +11,7 @@
 #include "d3d9/surface.h"
 #include "d3d9/trace.h"
 #include "d3d9/vertex_declaration.h"
+#include "raster/renderer.h"
 
 namespace winsim::d3d9 {
 
@@ -220,10 +221,11 @@ HRESULT STDMETHODCALLTYPE Device::Reset(D3DPRESENT_PARAMETERS* parameters) {
   }
   *parameters = completed;
   present_ = completed;
-  // New implicit surfaces; the old objects stay until the device ends, since an application may
-  // still hold their pointers (their references count on the device).
+  // New implicit surfaces; an old one that the application still holds stays until it is let go
+  // (its references count on the device), the others go now, so that resets cost no memory.
   retiredSurfaces_.push_back(std::move(backBuffer_));
   if (autoDepthStencil_) retiredSurfaces_.push_back(std::move(autoDepthStencil_));
+  std::erase_if(retiredSurfaces_, [](const std::unique_ptr<Surface>& surface) { return surface->PublicRefs() == 0; });
   CreateImplicitSurfaces();
   SetDefaultState();
   cooperation_ = Cooperation::Ok;

@@ -15,6 +15,11 @@
 #include "d3d9/state.h"
 #include "winsim/control.h"
 
+namespace winsim::raster {
+class Renderer;
+struct DrawCall;
+}  // namespace winsim::raster
+
 namespace winsim::d3d9 {
 
 class DeviceChild;
@@ -216,6 +221,8 @@ class Device final : public com::ComObject<IDirect3DDevice9> {
   DeviceState& Target() { return recordingState_ ? *recordingState_ : state_; }
   StateMask* RecordingMask() { return recordingMask_; }
   std::string DrawSuffix() const;
+  // Rasterises a draw with the state bound now, when rendering is on (winsim::SetRendering).
+  void Render(const raster::DrawCall& call);
   // The traced parameters of the innermost effect pass, after a draw.
   void TraceDrawnValues() const;
   RECT ClearArea(const Surface& target) const;
@@ -245,6 +252,7 @@ class Device final : public com::ComObject<IDirect3DDevice9> {
   UINT currentPalette_ = 0xFFFF;
   BOOL softwareVertexProcessing_ = FALSE;
   BOOL cursorShown_ = FALSE;
+  std::unique_ptr<raster::Renderer> renderer_;  // made by the first draw that renders
 };
 
 // The winsim device behind an interface pointer, or null for foreign objects.

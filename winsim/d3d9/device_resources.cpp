@@ -135,6 +135,7 @@ HRESULT STDMETHODCALLTYPE Device::CreateRenderTarget(UINT width, UINT height, D3
   if (surface) *surface = nullptr;
   if (HRESULT hr = Fault("IDirect3DDevice9::CreateRenderTarget")) return hr;
   if (!surface || shared || width == 0 || height == 0) return D3DERR_INVALIDCALL;
+  if (width > caps_.MaxTextureWidth || height > caps_.MaxTextureHeight) return D3DERR_INVALIDCALL;
   if (!FormatSupported(config_, D3DUSAGE_RENDERTARGET, D3DRTYPE_SURFACE, format)) return D3DERR_INVALIDCALL;
   if (UINT(multiSample) > config_.maxMultiSampleType) return D3DERR_INVALIDCALL;
   if (lockable && multiSample != D3DMULTISAMPLE_NONE) return D3DERR_INVALIDCALL;
@@ -152,6 +153,7 @@ HRESULT STDMETHODCALLTYPE Device::CreateDepthStencilSurface(UINT width, UINT hei
   if (surface) *surface = nullptr;
   if (HRESULT hr = Fault("IDirect3DDevice9::CreateDepthStencilSurface")) return hr;
   if (!surface || shared || width == 0 || height == 0) return D3DERR_INVALIDCALL;
+  if (width > caps_.MaxTextureWidth || height > caps_.MaxTextureHeight) return D3DERR_INVALIDCALL;
   if (!FormatSupported(config_, D3DUSAGE_DEPTHSTENCIL, D3DRTYPE_SURFACE, format)) return D3DERR_INVALIDCALL;
   if (UINT(multiSample) > config_.maxMultiSampleType) return D3DERR_INVALIDCALL;
   Surface::Setup setup;
@@ -169,6 +171,7 @@ HRESULT STDMETHODCALLTYPE Device::CreateOffscreenPlainSurface(UINT width, UINT h
   if (HRESULT hr = Fault("IDirect3DDevice9::CreateOffscreenPlainSurface")) return hr;
   if (!surface || shared || width == 0 || height == 0 || !ValidPool(pool) || pool == D3DPOOL_MANAGED)
     return D3DERR_INVALIDCALL;
+  if (width > caps_.MaxTextureWidth || height > caps_.MaxTextureHeight) return D3DERR_INVALIDCALL;
   const FormatInfo* info = FindFormat(format);
   if (!info || info->kind == FormatKind::Depth) return D3DERR_INVALIDCALL;
   Surface::Setup setup;

@@ -1,5 +1,6 @@
 // The device's state setters and getters. Setters write the state being recorded while a state
 // block is open (and mark it in the block), else the device's own state; getters read the device.
+#include <cstdio>
 #include <cstring>
 
 #include "com/fault.h"
@@ -87,7 +88,15 @@ HRESULT STDMETHODCALLTYPE Device::SetViewport(const D3DVIEWPORT9* viewport) {
   if (!(viewport->MinZ >= 0.0f && viewport->MinZ <= 1.0f && viewport->MaxZ >= 0.0f && viewport->MaxZ <= 1.0f))
     return D3DERR_INVALIDCALL;
   Target().viewport = *viewport;
-  if (StateMask* mask = RecordingMask()) mask->viewport = true;
+  if (StateMask* mask = RecordingMask()) {
+    mask->viewport = true;
+  } else if (TraceEnabled()) {
+    char line[96];
+    std::snprintf(line, sizeof line, "SetViewport %lu,%lu %lux%lu z=%g..%g", static_cast<unsigned long>(viewport->X),
+                  static_cast<unsigned long>(viewport->Y), static_cast<unsigned long>(viewport->Width),
+                  static_cast<unsigned long>(viewport->Height), double(viewport->MinZ), double(viewport->MaxZ));
+    TraceLine(line);
+  }
   return D3D_OK;
 }
 

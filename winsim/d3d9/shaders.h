@@ -1,9 +1,12 @@
 // Vertex and pixel shader objects: the function token stream they were created from.
 #pragma once
 
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "d3d9/device_child.h"
+#include "fx/LaneProgram.h"
 
 namespace winsim::d3d9 {
 
@@ -25,6 +28,17 @@ class Shader : public com::ComObject<Iface>, public DeviceChild {
   }
   DWORD Version() const { return tokens_.empty() ? 0 : tokens_[0]; }
 
+  // The lane code draws run: what the effect framework compiled for the shader, or the reason
+  // it could not. Shaders made from bare tokens have neither and are not run.
+  void AttachProgram(std::shared_ptr<const fx::lane::Program> program, std::string error) {
+    program_ = std::move(program);
+    error_ = std::move(error);
+  }
+  const std::shared_ptr<const fx::lane::Program>& Program() const { return program_; }
+  const std::string& ProgramError() const { return error_; }
+  // Whether a draw has reported that the shader cannot run: that is said once.
+  bool reported = false;
+
  protected:
   Shader(Device* device, std::vector<DWORD> tokens, std::string name)
       : com::ComObject<Iface>(com::Lifetime::Own, DeviceUnknown(device), nullptr),
@@ -34,6 +48,8 @@ class Shader : public com::ComObject<Iface>, public DeviceChild {
 
  private:
   std::vector<DWORD> tokens_;
+  std::shared_ptr<const fx::lane::Program> program_;
+  std::string error_;
 };
 
 class VertexShader final : public Shader<IDirect3DVertexShader9> {

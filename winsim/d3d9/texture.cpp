@@ -66,4 +66,12 @@ HRESULT STDMETHODCALLTYPE Texture::UnlockRect(UINT level) {
 
 HRESULT STDMETHODCALLTYPE Texture::AddDirtyRect(const RECT*) { return D3D_OK; }
 
+std::string TextureTraceText(IUnknown* object) {
+  if (!object) return "null";
+  if (const auto* texture = dynamic_cast<const Texture*>(object)) return texture->TraceText();
+  if (const auto* cube = dynamic_cast<const CubeTexture*>(object)) return cube->TraceText();
+  if (const auto* volume = dynamic_cast<const VolumeTexture*>(object)) return volume->TraceText();
+  return "foreign";
+}
+
 }  // namespace winsim::d3d9

@@ -39,6 +39,8 @@ class BaseTexture : public Resource<Iface> {
     if (TraceEnabled()) TraceLine("GenerateMipSubLevels " + this->Name());
   }
 
+  // "<name> <size> <format> <pool> levels=<n>", as the trace shows a texture.
+  std::string TraceText() const { return this->Details(); }
   DWORD Usage() const { return usage_; }
   UINT Levels() const { return levels_; }
   D3DFORMAT Format() const { return format_; }
@@ -134,6 +136,10 @@ class Volume final : public com::ComObject<IDirect3DVolume9>, public DeviceChild
   HRESULT STDMETHODCALLTYPE UnlockBox() override;
 
   bool lockable = true;
+  const D3DVOLUME_DESC& Desc() const { return desc_; }
+  const uint8_t* Bytes() const { return bytes_.data(); }
+  UINT RowBytes() const { return rowPitch_; }
+  UINT SliceBytes() const { return slicePitch_; }
 
  protected:
   const char* InterfaceName() const override { return "IDirect3DVolume9"; }
@@ -159,6 +165,8 @@ class VolumeTexture final : public BaseTexture<IDirect3DVolumeTexture9> {
   HRESULT STDMETHODCALLTYPE UnlockBox(UINT level) override;
   HRESULT STDMETHODCALLTYPE AddDirtyBox(const D3DBOX* box) override;
 
+  Volume* Level(UINT level) { return level < levels_.size() ? levels_[level].get() : nullptr; }
+
  protected:
   const char* InterfaceName() const override { return "IDirect3DVolumeTexture9"; }
   std::string Details() const override;
@@ -172,5 +180,9 @@ class VolumeTexture final : public BaseTexture<IDirect3DVolumeTexture9> {
 inline bool LockableTexture(D3DPOOL pool, DWORD usage) {
   return pool != D3DPOOL_DEFAULT || (usage & D3DUSAGE_DYNAMIC);
 }
+
+// How the trace shows the texture behind `object` (any of the three kinds); "null" for none and
+// "foreign" for an object that is no winsim texture.
+std::string TextureTraceText(IUnknown* object);
 
 }  // namespace winsim::d3d9

@@ -4,6 +4,7 @@
 //   BeginScene | EndScene | Present
 //   SetRenderTarget <index> <surface>            the index is 0-3
 //   SetDepthStencilSurface <surface>
+//   SetViewport ...                              (below)
 //   Clear <flags> color=<AARRGGBB> z=<depth> stencil=<n> [rects=<n>]
 //                                                flags are TARGET|ZBUFFER|STENCIL joined by '|'
 //   ColorFill <surface> color=<AARRGGBB> [rect=<l>,<t>,<r>,<b>]
@@ -21,9 +22,13 @@
 //   EndPass <effect>
 //   End <effect>
 //   SetParameter <effect> <name>                 a traced parameter was written (SetTracedParameters)
+//   SetViewport <x>,<y> <width>x<height> z=<minZ>..<maxZ>   (%g for the depths)
 //   Parameter <effect> <name>=<values>           after a draw in a pass of <effect>: a traced
 //                                                parameter's numbers, comma-separated (%g), matrices
-//                                                row by row; "object" for textures and strings
+//                                                row by row; a texture as
+//                                                "<texture> <size> <format> <pool> levels=<n>"
+//                                                (size WxH, an edge for cube, WxHxD for volume) or
+//                                                "null"; "object" for strings
 // <type> is the primitive type without D3DPT_ (TRIANGLELIST). <effect pass> is
 // "<effect> technique=<name> pass=<name>" of the innermost effect pass in progress.
 // Objects are named per device in creation order and per kind: surface#1, texture#2,

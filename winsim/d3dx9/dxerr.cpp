@@ -1,5 +1,8 @@
 // DXErr9: one table of the result codes the plug-in can meet, with their names and winsim's own
 // short descriptions.
+#include <string>
+
+#include "d3dx9/shader_stop.h"
 #include "winsim/d3dx9.h"
 #include "winsim/dxerr9.h"
 
@@ -56,6 +59,8 @@ const ErrorText kErrors[] = {
     {D3DXERR_CANNOTREMOVELASTITEM, "D3DXERR_CANNOTREMOVELASTITEM", "The last item cannot be removed."},
 };
 
+thread_local std::string shaderStopDescription = "A texture shader stopped at a limit of winsim's interpreter.";
+
 const ErrorText* Find(HRESULT hr) {
   for (const ErrorText& error : kErrors)
     if (error.code == hr) return &error;
@@ -64,14 +69,20 @@ const ErrorText* Find(HRESULT hr) {
 
 }  // namespace
 
+void winsim::d3dx9::RecordShaderStop(const std::string& reason) {
+  shaderStopDescription = "The texture shader stopped: " + reason + ".";
+}
+
 extern "C" {
 
 const char* WINAPI DXGetErrorString9A(HRESULT hr) {
+  if (hr == winsim::d3dx9::kShaderStopped) return "WINSIM_SHADERSTOPPED";
   const ErrorText* error = Find(hr);
   return error ? error->name : "Unknown";
 }
 
 const char* WINAPI DXGetErrorDescription9A(HRESULT hr) {
+  if (hr == winsim::d3dx9::kShaderStopped) return shaderStopDescription.c_str();
   const ErrorText* error = Find(hr);
   return error ? error->description : "n/a";
 }

@@ -129,6 +129,8 @@ Effect::~Effect() {
   if (activePass_ || begun_) {
     if (d3d9::Device* device = d3d9::AsDevice(device_)) device->PopEffectPass(this);
   }
+  RestoreBindings(false);
+  ReleaseShaderObjects();
   storage_.clear();  // releases the objects of storage no other effect shares
   if (stateManager_) stateManager_->Release();
   if (pool_) pool_->Release();

@@ -38,13 +38,42 @@ struct ParameterRecord {
   bool Numeric() const { return type == D3DXPT_BOOL || type == D3DXPT_INT || type == D3DXPT_FLOAT; }
 };
 
+// What binding a pass's shaders on a device that renders sets (effect_shaders.cpp), resolved
+// the first time so that later binds look nothing up.
+struct ConstantSlot {
+  const ParameterRecord* parameter = nullptr;
+  UINT first = 0, count = 0;  // float4 registers
+};
+struct BoundSamplerState {
+  DWORD stage = 0;
+  D3DSAMPLERSTATETYPE state = D3DSAMP_ADDRESSU;
+  DWORD value = 0;
+  const ParameterRecord* parameter = nullptr;  // its value when bound, if any
+  bool floatValue = false;
+};
+struct StageBinding {
+  IUnknown* shader = nullptr;  // the device's shader object, referenced; null: fixed function
+  std::vector<ConstantSlot> constants;
+  std::vector<std::pair<DWORD, const ParameterRecord*>> textures;  // sampler stage, texture
+  std::vector<BoundSamplerState> states;
+};
+
 struct PassRecord {
   uint32_t tag = 0;
   std::string name;
   std::vector<ParameterRecord*> annotations;
   const model::Pass* source = nullptr;  // its shaders and states, inside the effect's model
   std::vector<const ParameterRecord*> stateParameters;  // per render state: its parameter, or null
+  bool bindingReady = false;
+  StageBinding vertexBinding, pixelBinding;
+  std::vector<BoundSamplerState> passStates;                            // MinFilter[n] and the like
+  std::vector<std::pair<DWORD, const ParameterRecord*>> passTextures;  // Texture[n], Sampler[n]
 };
+
+// The lane code of a pass's vertex or pixel shader, compiled on first use; null with `error`
+// when it cannot be.
+std::shared_ptr<const fx::lane::Program> StageProgram(const model::Effect& effect, const model::Pass& pass, bool vertex,
+                                                      std::string& error);
 
 struct TechniqueRecord {
   uint32_t tag = 0;
@@ -75,6 +104,9 @@ class Effect final : public com::ComObject<ID3DXEffect>, private d3d9::EffectPas
   Effect(IDirect3DDevice9* device, std::shared_ptr<const model::Effect> effect, ID3DXEffectPool* pool,
          DWORD flags);
   ~Effect() override;
+
+  // The file the effect was read from, as given ("memory" for text, empty for built effects).
+  const std::string& File() const { return model_->file; }
 
   // ---- ID3DXBaseEffect ----
   HRESULT STDMETHODCALLTYPE GetDesc(D3DXEFFECT_DESC* desc) override;
@@ -161,6 +193,8 @@ class Effect final : public com::ComObject<ID3DXEffect>, private d3d9::EffectPas
   HRESULT STDMETHODCALLTYPE SetRawValue(D3DXHANDLE parameter, LPCVOID data, UINT offset, UINT bytes) override;
 
   const std::string& Name() const { return name_; }
+  static constexpr int kSavedStages = 20;  // pixel samplers 0-15, vertex samplers 0-3
+  static constexpr UINT kConstantRegisters = 256;
   std::string DescribeActivePass() const override;
   void TraceParameterValues() const override;
 
@@ -197,6 +231,26 @@ class Effect final : public com::ComObject<ID3DXEffect>, private d3d9::EffectPas
   void ApplyStates(const PassRecord& pass);
   void SetState(D3DRENDERSTATETYPE state, DWORD value);
 
+  // ---- shaders on a device that renders (effect_shaders.cpp) ----
+  bool Renders() const;
+  void PrepareBinding(PassRecord& pass);
+  void PrepareStage(PassRecord& pass, bool vertex);
+  void ResolveStates(const std::vector<std::pair<DWORD, model::SamplerState>>& states, std::vector<BoundSamplerState>& out);
+  // The texture and sampler_state of sampler parameter `name`, for stage `stage`.
+  void ResolveSampler(DWORD stage, const std::string& name, std::vector<std::pair<DWORD, const ParameterRecord*>>& textures,
+                      std::vector<BoundSamplerState>& states);
+  // The pass's shaders, constants, samplers and textures on the device (or state manager).
+  void BindPass(PassRecord& pass);
+  void SetShaders(IUnknown* vertex, IUnknown* pixel);
+  void SetTextureOn(DWORD stage, const ParameterRecord* texture);
+  void SetSamplerStates(const std::vector<BoundSamplerState>& states);
+  void SetConstants(const StageBinding& binding, bool vertex);
+  // Begin keeps what the passes change of shaders and samplers; End puts it back (`apply`) or
+  // only lets it go.
+  void SaveBindings();
+  void RestoreBindings(bool apply);
+  void ReleaseShaderObjects();
+
   IDirect3DDevice9* device_;
   ID3DXEffectPool* pool_;
   DWORD flags_;
@@ -220,6 +274,14 @@ class Effect final : public com::ComObject<ID3DXEffect>, private d3d9::EffectPas
   bool recording_ = false;
   std::vector<size_t> recorded_;  // storage indices set while recording, each once
   std::deque<ParameterBlockRecord> blockStore_;
+  struct SavedBindings {
+    bool active = false;
+    IDirect3DVertexShader9* vertexShader = nullptr;
+    IDirect3DPixelShader9* pixelShader = nullptr;
+    IDirect3DBaseTexture9* textures[kSavedStages] = {};
+    DWORD samplerStates[kSavedStages][14] = {};
+  } saved_;
+  float constants_[kConstantRegisters][4] = {};
 };
 
 // Creates an effect from its model on `device`; `pool` may be null. Shared parameters take the

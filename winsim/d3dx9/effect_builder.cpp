@@ -9,6 +9,7 @@
 
 #include "d3dx9/parameter_usage.h"
 #include "d3dx9/render_states.h"
+#include "d3dx9/sampler_states.h"
 #include "d3dx9/shader_version.h"
 #include "fx/ShaderProfile.h"
 #include "fx/TypeSystem.h"
@@ -159,6 +160,7 @@ class Builder {
     if (variable.storage & fx::kStorageConst) p.flags |= D3DX_PARAMETER_LITERAL;
     ValueWriter(variable.initial).Write(variable.type, p);
     p.annotations = Annotations(variable.annotations);
+    if (variable.type.base >= fx::BaseType::Sampler && variable.type.base <= fx::BaseType::SamplerCube) p.sampler = SamplerOf(variable);
     return p;
   }
 
@@ -184,10 +186,14 @@ class Builder {
       for (const fx::StateAssignment& state : pass.states) {
         if (strcasecmp(state.state.c_str(), "VertexShader") == 0) {
           Shader(state.value, kVertexShaderKind, state.location, p.vertexShader);
+          p.vertexCode = CodeOf(state.value);
         } else if (strcasecmp(state.state.c_str(), "PixelShader") == 0) {
           Shader(state.value, kPixelShaderKind, state.location, p.pixelShader);
+          p.pixelCode = CodeOf(state.value);
         } else if (const RenderStateInfo* info = FindRenderState(state.state); info && state.index < 0) {
           RenderStateOf(*info, state, p.renderStates);
+        } else if (state.index >= 0) {
+          StageStateOf(state, p);
         }
       }
       t.passes.push_back(std::move(p));
@@ -240,6 +246,79 @@ class Builder {
       return;
     }
     states.push_back(std::move(state));
+  }
+
+  // Texture[n], Sampler[n] and the sampler states of stage n that a pass sets. Values that are
+  // not understood are left out, as the device would ignore them.
+  void StageStateOf(const fx::StateAssignment& assignment, model::Pass& pass) const {
+    const DWORD stage = DWORD(assignment.index);
+    const fx::StateValue& value = assignment.value;
+    if (strcasecmp(assignment.state.c_str(), "Texture") == 0 || strcasecmp(assignment.state.c_str(), "Sampler") == 0) {
+      if (value.kind != fx::StateValueKind::Variable || !value.index.empty()) return;
+      auto& list = strcasecmp(assignment.state.c_str(), "Texture") == 0 ? pass.textures : pass.samplers;
+      list.emplace_back(stage, value.name);
+      return;
+    }
+    model::SamplerState state;
+    if (SamplerStateOf(assignment, state)) pass.samplerStates.emplace_back(stage, state);
+  }
+
+  bool SamplerStateOf(const fx::StateAssignment& assignment, model::SamplerState& state) const {
+    const SamplerStateInfo* info = FindSamplerState(assignment.state);
+    if (!info) return false;
+    state.state = info->state;
+    state.floatValue = info->floatValue;
+    const fx::StateValue& value = assignment.value;
+    switch (value.kind) {
+      case fx::StateValueKind::Constant:
+        if (value.scalars.empty()) return false;
+        state.value = Number(value.scalars.front().number, info->floatValue);
+        return true;
+      case fx::StateValueKind::Name:
+      case fx::StateValueKind::Expression: {
+        const auto word = SamplerStateWord(*info, value.kind == fx::StateValueKind::Name ? value.name : value.text);
+        if (word) state.value = *word;
+        return word.has_value();
+      }
+      case fx::StateValueKind::Variable:
+        for (const fx::Variable& candidate : parsed_.parameters) {
+          if (candidate.name != value.name || !value.index.empty() || !fx::IsNumericType(candidate.type)) continue;
+          if (candidate.storage & fx::kStorageStatic) {
+            if (candidate.initial.scalars.empty()) return false;
+            state.value = Number(candidate.initial.scalars.front().number, info->floatValue);
+          } else {
+            state.parameter = candidate.name;
+          }
+          return true;
+        }
+        return false;
+      default:
+        return false;
+    }
+  }
+
+  // What a sampler's sampler_state block sets: its texture and states.
+  model::SamplerSetup SamplerOf(const fx::Variable& variable) const {
+    model::SamplerSetup setup;
+    if (variable.samplerStates.empty()) return setup;
+    for (const fx::StateAssignment& assignment : variable.samplerStates.front()) {
+      if (strcasecmp(assignment.state.c_str(), "Texture") == 0) {
+        if (assignment.value.kind == fx::StateValueKind::Variable) setup.texture = assignment.value.name;
+        continue;
+      }
+      model::SamplerState state;
+      if (SamplerStateOf(assignment, state)) setup.states.push_back(state);
+    }
+    return setup;
+  }
+
+  // How a shader state's compile statement compiles, through shader variables; nothing for NULL
+  // and assembly.
+  std::optional<model::ShaderCode> CodeOf(const fx::StateValue& value) const {
+    const fx::StateValue* shader = &value;
+    for (int hops = 0; shader && shader->kind == fx::StateValueKind::Variable && hops < 8; ++hops) shader = HeldShader(*shader);
+    if (!shader || shader->kind != fx::StateValueKind::Compile) return std::nullopt;
+    return model::ShaderCode{shader->shader.profile, shader->shader.function, shader->shader.arguments};
   }
 
   static DWORD Number(double number, bool asFloat) {

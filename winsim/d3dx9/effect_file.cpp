@@ -54,7 +54,7 @@ HRESULT CompileEffect(IDirect3DDevice9* device, const std::string& path, const s
   std::string messages;
   HRESULT hr = D3D_OK;
   try {
-    const fx::ParseResult parsed = fx::ParseEffectText(path, text, Options(path, macros, include, flags));
+    fx::ParseResult parsed = fx::ParseEffectText(path, text, Options(path, macros, include, flags));
     if (!parsed.succeeded) {
       messages = fx::FormatDiagnostics(parsed.errors);
       hr = E_FAIL;
@@ -75,6 +75,10 @@ HRESULT CompileEffect(IDirect3DDevice9* device, const std::string& path, const s
       if (!built.errors.empty()) {
         hr = E_FAIL;
       } else {
+        // The function bodies stay with the effect: its passes' shaders compile from them.
+        built.effect.file = path;
+        built.effect.source = std::make_shared<const model::EffectSource>(
+            model::EffectSource{std::move(parsed.effect), std::move(parsed.tokens)});
         hr = CreateEffect(device, std::make_shared<const model::Effect>(std::move(built.effect)), pool, flags, effect);
       }
     }

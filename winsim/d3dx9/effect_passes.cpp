@@ -134,7 +134,9 @@ HRESULT STDMETHODCALLTYPE Effect::Begin(UINT* passes, DWORD flags) {
   if (HRESULT hr = Fault("ID3DXEffect::Begin")) return hr;
   if (!current_) return D3DERR_INVALIDCALL;
   savedStates_.clear();
+  RestoreBindings(false);
   if (!(flags & D3DXFX_DONOTSAVESTATE)) {
+    SaveBindings();
     for (const PassRecord* pass : current_->passes) {
       for (const model::RenderState& state : pass->source->renderStates) {
         const auto known = std::find_if(savedStates_.begin(), savedStates_.end(),
@@ -158,6 +160,7 @@ HRESULT STDMETHODCALLTYPE Effect::BeginPass(UINT pass) {
   if (!begun_ || activePass_ || !current_ || pass >= current_->passes.size()) return D3DERR_INVALIDCALL;
   activePass_ = current_->passes[pass];
   ApplyStates(*activePass_);
+  BindPass(*activePass_);
   if (d3d9::Device* device = d3d9::AsDevice(device_)) device->PushEffectPass(this);
   if (d3d9::TraceEnabled()) d3d9::TraceLine("BeginPass " + DescribeActivePass());
   return D3D_OK;
@@ -166,7 +169,10 @@ HRESULT STDMETHODCALLTYPE Effect::BeginPass(UINT pass) {
 // States that follow parameters take the parameters' values of now.
 HRESULT STDMETHODCALLTYPE Effect::CommitChanges() {
   if (HRESULT hr = Fault("ID3DXEffect::CommitChanges")) return hr;
-  if (activePass_) ApplyStates(*activePass_);
+  if (activePass_) {
+    ApplyStates(*activePass_);
+    BindPass(*activePass_);
+  }
   return D3D_OK;
 }
 
@@ -189,6 +195,7 @@ HRESULT STDMETHODCALLTYPE Effect::End() {
   begun_ = false;
   for (const auto& [state, value] : savedStates_) SetState(state, value);
   savedStates_.clear();
+  RestoreBindings(true);
   if (d3d9::TraceEnabled()) d3d9::TraceLine("End " + name_);
   return D3D_OK;
 }
@@ -219,6 +226,7 @@ HRESULT STDMETHODCALLTYPE Effect::OnLostDevice() {
   }
   activePass_ = nullptr;
   begun_ = false;
+  RestoreBindings(false);
   return D3D_OK;
 }
 

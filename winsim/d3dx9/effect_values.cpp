@@ -8,6 +8,7 @@
 
 #include "com/fault.h"
 #include "d3dx9/effect.h"
+#include "d3d9/texture.h"
 #include "d3d9/trace.h"
 
 namespace winsim::d3dx9 {
@@ -462,8 +463,10 @@ HRESULT STDMETHODCALLTYPE Effect::SetArrayRange(D3DXHANDLE parameter, UINT, UINT
   return FindParameter(parameter) ? D3D_OK : D3DERR_INVALIDCALL;
 }
 
-// Numbers as %g joined by commas; a matrix row by row, whatever its storage order.
+// Numbers as %g joined by commas; a matrix row by row, whatever its storage order; a texture as
+// the trace names it with its size, format, pool and levels.
 static std::string FormatValues(const ParameterRecord& r) {
+  if (r.object && r.type >= D3DXPT_TEXTURE && r.type <= D3DXPT_TEXTURECUBE) return d3d9::TextureTraceText(*r.object);
   if (!r.Numeric() || !r.data) return "object";
   std::string text;
   auto add = [&](float value) {

@@ -34,13 +34,20 @@ struct PngHeader {
   size_t rowBytes = 0;
 };
 
-// Reads up to the image data and sets the expansions; false for a broken file.
+// Reads up to the image data; false for a broken file. Nothing sized by the image exists yet.
 bool ReadHeader(png_structp png, png_infop info, PngHeader* header) {
   if (setjmp(png_jmpbuf(png))) return false;
   png_read_info(png, info);
   png_get_IHDR(png, info, &header->width, &header->height, &header->bitDepth, &header->colorType, nullptr, nullptr,
                nullptr);
   header->transparency = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
+  return true;
+}
+
+// Sets the expansions; libpng allocates its row buffers here, so only for an image of a size
+// that may be decoded.
+bool StartRows(png_structp png, png_infop info, PngHeader* header) {
+  if (setjmp(png_jmpbuf(png))) return false;
   png_set_expand(png);
   png_set_interlace_handling(png);
   png_read_update_info(png, info);
@@ -90,13 +97,14 @@ HRESULT DecodePng(const uint8_t* data, size_t size, bool headerOnly, uint64_t ma
   if (!handles.info) return E_OUTOFMEMORY;
   PngSource source{data, size, 0};
   png_set_read_fn(handles.png, &source, ReadFromMemory);
-  // Sizes are checked against the pixel limit below, not by libpng's own user limits.
-  png_set_user_limits(handles.png, 0x7fffffff, 0x7fffffff);
-
+  // libpng's own limits (image width and height, chunk sizes) stay on; the pixel limit is checked
+  // from the header, before libpng or this decoder allocates anything sized by the image.
   PngHeader h;
   if (!ReadHeader(handles.png, handles.info, &h)) return D3DXERR_INVALIDDATA;
-  if (h.width == 0 || h.height == 0 || h.channels < 1 || h.channels > 4) return D3DXERR_INVALIDDATA;
+  if (h.width == 0 || h.height == 0) return D3DXERR_INVALIDDATA;
   if (uint64_t(h.width) * h.height > maxPixels) return E_OUTOFMEMORY;
+  if (!StartRows(handles.png, handles.info, &h)) return D3DXERR_INVALIDDATA;
+  if (h.channels < 1 || h.channels > 4) return D3DXERR_INVALIDDATA;
   PixelBox& box = StartPlainImage(image, h.width, h.height, ReportedFormat(h), D3DXIFF_PNG);
   if (headerOnly) return D3D_OK;
 

@@ -1,22 +1,13 @@
 // Source files through winsim's path mapping.
 #include "d3dx9/source_file.h"
 
-#include <fstream>
-#include <sstream>
-
+#include "com/host_file.h"
 #include "winsim/control.h"
 
 namespace winsim::d3dx9 {
 
 bool ReadSourceFile(const std::string& windowsPath, std::string& text) {
-  const std::string host = ToHostPath(windowsPath);
-  if (host.empty()) return false;
-  std::ifstream file(host, std::ios::binary);
-  if (!file) return false;
-  std::ostringstream contents;
-  contents << file.rdbuf();
-  text = contents.str();
-  return !file.bad();
+  return ReadHostFile(ToHostPath(windowsPath), text) == HostFileRead::Ok;
 }
 
 }  // namespace winsim::d3dx9

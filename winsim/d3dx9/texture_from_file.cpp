@@ -1,22 +1,20 @@
 // The file forms of texture loading and image info: the file is read whole through winsim's
 // path mapping, then handled as a file in memory. A file that cannot be read is invalid data.
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "com/fault.h"
+#include "com/host_file.h"
 #include "winsim/control.h"
 #include "winsim/d3dx9.h"
 
 namespace {
 
+// A size D3DX takes in a UINT.
+constexpr uint64_t kMaxFileBytes = 0xFFFFFFFF;
+
 bool ReadFile(LPCSTR path, std::vector<uint8_t>* bytes) {
-  const std::string hostPath = winsim::ToHostPath(path);
-  if (hostPath.empty()) return false;
-  std::ifstream file(hostPath, std::ios::binary);
-  if (!file) return false;
-  bytes->assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-  return !file.bad() && !bytes->empty();
+  return winsim::ReadHostFile(winsim::ToHostPath(path), *bytes, kMaxFileBytes) == winsim::HostFileRead::Ok &&
+         !bytes->empty();
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "com/fault.h"
 #include "d3d9/formats.h"
 #include "d3dx9/interfaces.h"
+#include "d3dx9/shader_stop.h"
 #include "d3dx9/shader_version.h"
 #include "d3dx9/source_file.h"
 #include "fx/FrontEnd.h"
@@ -95,7 +96,10 @@ HRESULT FillLevel(fx::ShaderRun& run, D3DFORMAT format, BYTE* bits, INT rowPitch
       for (UINT x = 0; x < width; ++x) {
         float position[3] = {}, size[3] = {}, rgba[4];
         at(x, y, z, position, size);
-        if (!run.Evaluate(position, size, rgba)) return E_FAIL;  // past a loop or nesting limit
+        if (!run.Evaluate(position, size, rgba)) {  // past a loop or nesting limit
+          RecordShaderStop(run.Error());
+          return kShaderStopped;
+        }
         d3d9::EncodePixel(format, rgba, row + size_t(x) * info->bytes);
       }
     }

@@ -191,6 +191,7 @@ struct Effect {
   std::vector<Variable> parameters;
   std::vector<Function> functions;
   std::vector<Technique> techniques;
+  std::vector<Type> structs;  // named struct types, as declared
 };
 
 }  // namespace winsim::fx

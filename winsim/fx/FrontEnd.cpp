@@ -1,8 +1,9 @@
 // Preprocessing, then parsing, with every failure kept inside the result.
 #include "FrontEnd.h"
 
+#include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <iterator>
 
 #include "Parser.h"
 
@@ -22,6 +23,7 @@ ParseResult ParseEffectText(const std::string& path, const std::string& text,
     parser.Run();
     result.effect = std::move(parser.effect());
     result.errors = std::move(parser.errors());
+    result.tokens = std::move(preprocessed.tokens);
   } catch (const std::exception& e) {
     result.errors.push_back(Diagnostic{Location{path, 1, 1}, ErrorCode::PreprocessorError,
                                        std::string("internal error: ") + e.what()});
@@ -52,12 +54,18 @@ ParseResult ParseEffectFile(const std::string& path, const ParseOptions& options
 
 SourceReader FileSystemReader() {
   return [](const std::string& path, std::string& text) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return false;
-    std::ostringstream contents;
-    contents << file.rdbuf();
-    text = contents.str();
-    return static_cast<bool>(file) || file.eof();
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) return false;  // a folder, a device, a pipe
+    try {
+      std::ifstream file(path, std::ios::binary);
+      if (!file) return false;
+      std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+      if (file.bad()) return false;
+      text = std::move(bytes);
+      return true;
+    } catch (...) {
+      return false;  // the stream's own read errors throw
+    }
   };
 }
 

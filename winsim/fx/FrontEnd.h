@@ -21,6 +21,7 @@ struct ParseResult {
   bool succeeded = false;                 // true exactly when errors is empty
   Effect effect;                          // what was understood, also after errors
   std::vector<Diagnostic> errors;         // in source order of discovery; see FormatDiagnostics
+  TokenList tokens;                       // the preprocessed file, which function bodies are read from
 };
 
 // Parses text, which stands for the file at path (path names it in errors and #includes are
@@ -32,7 +33,8 @@ ParseResult ParseEffectText(const std::string& path, const std::string& text,
 // as error X3511 at path(1,1).
 ParseResult ParseEffectFile(const std::string& path, const ParseOptions& options);
 
-// A reader of the local file system (POSIX paths as given), for tools and tests.
+// A reader of the local file system (POSIX paths as given), for tools: regular files only, and
+// a failed read is a file that cannot be opened, never an exception.
 SourceReader FileSystemReader();
 
 }  // namespace winsim::fx

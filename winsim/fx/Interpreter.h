@@ -24,6 +24,7 @@ struct ShaderGlobal {
   std::string name;
   Type type;
   unsigned storage = 0;
+  std::string registerBinding;  // ": register(s1)" gives "s1"; vertex and pixel shaders only, not stored
   std::vector<Token> initializer;  // the tokens after '=', ended by an End token; empty without one
   Location location;
 };
@@ -34,17 +35,21 @@ struct ShaderFunction {
   std::vector<Token> body;
 };
 
-// Everything a texture shader needs from its file, in a form that can be stored in the compiled
-// function and read back.
+// Everything a shader needs from its file. A texture shader's can be stored in the compiled
+// function and read back; vertex and pixel shaders also use the file's structs.
 struct ShaderSource {
   std::vector<std::string> files;  // what the tokens' file indices name
   std::string entry;
   std::vector<ShaderGlobal> globals;
   std::vector<ShaderFunction> functions;
+  std::vector<Type> structs;  // vertex and pixel shaders only; not stored
 };
 
-// Collects the globals and functions of a parsed file from its preprocessed tokens.
-ShaderSource CollectShaderSource(const Effect& effect, const TokenList& tokens, const std::string& entry);
+// Collects the globals and functions of a parsed file from its preprocessed tokens: the numeric
+// globals for a texture shader; for vertex and pixel shaders (`stageShader`) also the samplers,
+// structs and arrays.
+ShaderSource CollectShaderSource(const Effect& effect, const TokenList& tokens, const std::string& entry,
+                                 bool stageShader = false);
 
 std::string SerializeShaderSource(const ShaderSource& source);
 // False when the bytes are not what SerializeShaderSource writes.

@@ -140,18 +140,23 @@ class ShaderRun::Machine {
     throw RunFailure{};
   }
 
+  // The author learns which limit stopped the shader and in which function the loop stands.
   void Tick() {
     if (++iterations_ > InterpreterLimits::kMaxLoopIterations)
-      Stop("loops ran more than " + std::to_string(InterpreterLimits::kMaxLoopIterations) + " times for one texel");
+      Stop("loops ran more than " + std::to_string(InterpreterLimits::kMaxLoopIterations) +
+           " times for one texel in function '" + function_->name + "' (the interpreter's loop limit)");
   }
 
   Value Invoke(const FunctionCode& function, std::vector<Value>& frame) {
     Depth depth(*this);
     Value* saved = locals_;
+    const FunctionCode* savedFunction = function_;
     locals_ = frame.data();
+    function_ = &function;
     returned_ = Zero(function.returnShape);
     Exec(*function.body);
     locals_ = saved;
+    function_ = savedFunction;
     Value result = returned_;
     return result;
   }
@@ -306,6 +311,8 @@ class ShaderRun::Machine {
       case ExprKind::Comma:
         Eval(*expr.args[0]);
         return Eval(*expr.args[1]);
+      case ExprKind::Member:  // texture shaders have no structs
+        Stop("internal error: not a texture shader");
     }
     return Zero(expr.shape);
   }
@@ -389,6 +396,8 @@ class ShaderRun::Machine {
       case StmtKind::Return:
         if (statement.expr) returned_ = Eval(*statement.expr);
         return Flow::Return;
+      case StmtKind::Discard:
+        Stop("internal error: not a texture shader");
     }
     return Flow::Normal;
   }
@@ -397,6 +406,7 @@ class ShaderRun::Machine {
   std::vector<Value> globals_;
   std::vector<Value> initialGlobals_;
   Value* locals_ = nullptr;
+  const FunctionCode* function_ = nullptr;  // the function whose body runs
   Value returned_;
   long iterations_ = 0;
   int depth_ = 0;

@@ -5,6 +5,7 @@
 
 #include "InterpreterIntrinsics.h"
 #include "InterpreterParser.h"
+#include "StageIntrinsics.h"
 
 namespace winsim::fx::interp {
 namespace {
@@ -14,6 +15,7 @@ constexpr int kMaxTreeDepth = 2 * InterpreterLimits::kMaxNesting;
 // Codes the compiler gives these two mistakes; the front end has no names for them.
 constexpr ErrorCode kConstTarget = static_cast<ErrorCode>(3025);
 constexpr ErrorCode kIntRequired = static_cast<ErrorCode>(3082);
+constexpr ErrorCode kLegacyBitwise = static_cast<ErrorCode>(3535);
 
 struct BinaryOperator {
   const char* text;
@@ -68,8 +70,8 @@ ProgramBuilder::ExprPtr ProgramBuilder::Converted(ExprPtr value, const Shape& to
   if (value->shape == to) return value;
   if (!CanConvert(value->shape, to, cast)) {
     Fail(where, ErrorCode::CannotConvert,
-         std::string(cast ? "cannot convert from '" : "cannot implicitly convert from '") + ShapeName(value->shape) +
-             "' to '" + ShapeName(to) + "'");
+         std::string(cast ? "cannot convert from '" : "cannot implicitly convert from '") + TypeText(value->shape) +
+             "' to '" + TypeText(to) + "'");
   }
   std::vector<ExprPtr> args;
   args.push_back(std::move(value));
@@ -85,7 +87,7 @@ ProgramBuilder::ExprPtr ProgramBuilder::MakeBinary(Op op, ExprPtr left, ExprPtr 
   const std::optional<Shape> common = CommonShape(left->shape, right->shape);
   if (!common) {
     Fail(where, ErrorCode::TypeMismatch,
-         "type mismatch between '" + ShapeName(left->shape) + "' and '" + ShapeName(right->shape) + "'");
+         "type mismatch between '" + TypeText(left->shape) + "' and '" + TypeText(right->shape) + "'");
   }
   Base base = std::max(left->shape.base, right->shape.base);
   Shape result;
@@ -98,6 +100,7 @@ ProgramBuilder::ExprPtr ProgramBuilder::MakeBinary(Op op, ExprPtr left, ExprPtr 
     if (base == Base::Bool) base = Base::Int;
     if (IsBitwise(op) && base == Base::Float)
       Fail(where, kIntRequired, "int or unsigned int type required");
+    if (IsBitwise(op) && Stage()) Fail(where, kLegacyBitwise, "Bitwise operations not supported on legacy targets");
     result = WithBase(*common, base);
   }
   const Shape operation = WithBase(*common, base);
@@ -111,10 +114,13 @@ ProgramBuilder::ExprPtr ProgramBuilder::MakeBinary(Op op, ExprPtr left, ExprPtr 
 
 ProgramBuilder::ExprPtr ProgramBuilder::MakeUnary(Op op, ExprPtr operand, const Location& where) {
   if (operand->shape.isVoid) Fail(where, ErrorCode::TypeMismatch, "void value used in an expression");
+  if (operand->shape.IsAggregate())
+    Fail(where, ErrorCode::TypeMismatch, "'" + TypeText(operand->shape) + "' cannot be used in an operation");
   Shape shape = operand->shape;
   if (op == Op::Not) shape.base = Base::Bool;
   else if (shape.base == Base::Bool) shape.base = Base::Int;
   if (op == Op::BitNot && shape.base == Base::Float) Fail(where, kIntRequired, "int or unsigned int type required");
+  if (op == Op::BitNot && Stage()) Fail(where, kLegacyBitwise, "Bitwise operations not supported on legacy targets");
   std::vector<ExprPtr> args;
   args.push_back(Converted(std::move(operand), shape, where));
   ExprPtr node = Node(ExprKind::Unary, shape, std::move(args), where);
@@ -140,6 +146,7 @@ void ProgramBuilder::RequireTarget(const Expr& target, const Location& where) {
         at = at->args[0].get();
         break;
       case ExprKind::Index:
+      case ExprKind::Member:
         at = at->args[0].get();
         break;
       default:
@@ -159,10 +166,11 @@ ProgramBuilder::ExprPtr ProgramBuilder::MakeAssign(Op op, ExprPtr target, ExprPt
     Base base = std::max(shape.base, value->shape.base);
     if (base == Base::Bool) base = Base::Int;
     if (IsBitwise(op) && base == Base::Float) Fail(where, kIntRequired, "int or unsigned int type required");
+    if (IsBitwise(op) && Stage()) Fail(where, kLegacyBitwise, "Bitwise operations not supported on legacy targets");
     operation = WithBase(*common, base);
     if (!CanConvert(operation, shape, false))
       Fail(where, ErrorCode::CannotConvert,
-           "cannot implicitly convert from '" + ShapeName(operation) + "' to '" + ShapeName(shape) + "'");
+           "cannot implicitly convert from '" + TypeText(operation) + "' to '" + TypeText(shape) + "'");
   }
   std::vector<ExprPtr> args;
   args.push_back(std::move(target));
@@ -285,7 +293,8 @@ ProgramBuilder::ExprPtr ProgramBuilder::ParsePostfix(ExprPtr operand) {
       const Token& name = Peek();
       if (name.kind != TokenKind::Identifier) Unexpected();
       Next();
-      operand = ParseSwizzle(std::move(operand), name.text, where);
+      if (operand->shape.IsAggregate()) operand = ParseMember(std::move(operand), name.text, where);
+      else operand = ParseSwizzle(std::move(operand), name.text, where);
     } else if (At("[")) {
       Next();
       Enter();
@@ -293,9 +302,13 @@ ProgramBuilder::ExprPtr ProgramBuilder::ParsePostfix(ExprPtr operand) {
       Expect("]");
       Leave();
       const Shape shape = operand->shape;
-      if (shape.Count() == 1 && !shape.matrix) Fail(where, ErrorCode::InvalidSubscript, "invalid subscript on a scalar");
+      const AggregateType* array = Aggregate(shape);
+      if (array && array->kind != AggregateType::Kind::Array) Fail(where, ErrorCode::InvalidSubscript, "invalid subscript");
+      if (!array && shape.Count() == 1 && !shape.matrix) Fail(where, ErrorCode::InvalidSubscript, "invalid subscript on a scalar");
       if (shape.isVoid) Fail(where, ErrorCode::InvalidSubscript, "invalid subscript");
-      const Shape result = shape.matrix ? VectorShape(shape.base, shape.columns) : ScalarShape(shape.base);
+      const Shape result = array          ? array->element
+                           : shape.matrix ? VectorShape(shape.base, shape.columns)
+                                          : ScalarShape(shape.base);
       std::vector<ExprPtr> args;
       args.push_back(std::move(operand));
       args.push_back(Converted(std::move(index), ScalarShape(Base::Int), where));
@@ -442,6 +455,8 @@ ProgramBuilder::ExprPtr ProgramBuilder::ParseConstructor(const Shape& shape, con
   int count = 0;
   for (const ExprPtr& arg : args) {
     if (arg->shape.isVoid) Fail(where, ErrorCode::TypeMismatch, "void value used in an expression");
+    if (arg->shape.IsAggregate())
+      Fail(where, ErrorCode::TypeMismatch, "'" + TypeText(arg->shape) + "' cannot be used in a constructor");
     count += arg->shape.Count();
   }
   if (args.size() == 1 && count == 1) return Converted(std::move(args[0]), shape, where, true);
@@ -454,8 +469,17 @@ ProgramBuilder::ExprPtr ProgramBuilder::ParseCall(const std::string& name, const
   std::vector<ExprPtr> args = ParseArguments();
   auto functions = functionsByName_.find(name);
   if (functions == functionsByName_.end()) {
+    if (Stage()) {
+      if (name == "sincos") return ParseSinCos(std::move(args), where);
+      if (const int stage = FindStageIntrinsic(name); stage >= 0)
+        return ParseStageIntrinsic(stage, name, std::move(args), where);
+    }
     const int intrinsic = FindIntrinsic(name);
-    if (intrinsic == -2) Fail(where, ErrorCode::SyntaxError, "'" + name + "': not supported in texture shaders");
+    if (intrinsic == -2) Fail(where, ErrorCode::SyntaxError, "'" + name + "': not supported" + In());
+    for (const ExprPtr& arg : args)
+      if (arg->shape.IsAggregate())
+        Fail(where, ErrorCode::NoMatchingFunction, "'" + name + "': no matching " + std::to_string(args.size()) +
+                                                       (args.size() == 1 ? " parameter" : " parameters") + " intrinsic function");
     if (intrinsic < 0) Fail(where, ErrorCode::UndeclaredIdentifier, "undeclared identifier '" + name + "'");
     std::vector<Shape> shapes, converted;
     for (const ExprPtr& arg : args) shapes.push_back(arg->shape);
@@ -497,7 +521,7 @@ ProgramBuilder::ExprPtr ProgramBuilder::ParseCall(const std::string& name, const
     RequireTarget(*args[i], where);
     if (!CanConvert(parameters[i].shape, args[i]->shape, false))
       Fail(where, ErrorCode::CannotConvert,
-           "cannot implicitly convert from '" + ShapeName(parameters[i].shape) + "' to '" + ShapeName(args[i]->shape) + "'");
+           "cannot implicitly convert from '" + TypeText(parameters[i].shape) + "' to '" + TypeText(args[i]->shape) + "'");
   }
   if (function_ >= 0) Current().callees.push_back(callee);
   ExprPtr node = Node(ExprKind::Call, result, std::move(args), where);

@@ -173,6 +173,8 @@ std::uint32_t Mix(std::uint32_t h) {
 
 }  // namespace
 
+const char* IntrinsicName(int id) { return kIntrinsics[id].name; }
+
 int FindIntrinsic(const std::string& name) {
   for (int id = 0; id < int(std::size(kIntrinsics)); ++id)
     if (name == kIntrinsics[id].name) return id;

@@ -13,6 +13,9 @@ namespace winsim::fx::interp {
 // sampling, derivatives) give -2.
 int FindIntrinsic(const std::string& name);
 
+// The name of intrinsic `id` ("abs").
+const char* IntrinsicName(int id);
+
 // Checks a call of intrinsic `id` with arguments of shapes `arguments`: on success sets the
 // result's shape and the shapes the arguments are converted to before the call; otherwise
 // returns false with a message in the compiler's words.

@@ -1,6 +1,7 @@
-// The builder of a texture shader's tree: parses the entry point's body and everything it
-// reaches (functions, globals' initializers), deciding every expression's shape. Internal to the
-// interpreter; the first error ends the build.
+// The builder of a shader's tree: parses the entry point's body and everything it reaches
+// (functions, globals' initializers), deciding every expression's shape. Texture shaders take
+// numbers only; vertex and pixel shaders also structs, arrays, samplers and their intrinsics.
+// Internal to the interpreter; the first error ends the build.
 #pragma once
 
 #include <map>
@@ -15,7 +16,9 @@ namespace winsim::fx::interp {
 
 class ProgramBuilder {
  public:
-  ProgramBuilder(const ShaderSource& source, std::vector<Diagnostic>& errors);
+  // `arguments`: the compile statement's arguments, for vertex and pixel shaders.
+  ProgramBuilder(const ShaderSource& source, std::vector<Diagnostic>& errors, ShaderKind kind = ShaderKind::Texture,
+                 const std::vector<CompileArgument>* arguments = nullptr);
   std::unique_ptr<Program> Build();
 
  private:
@@ -29,7 +32,26 @@ class ProgramBuilder {
   void ParseFunctionBody(int programIndex);
   void ParseGlobalInitializer(int programIndex);
   void CheckCalls();
-  std::optional<Shape> ShapeOf(const Type& type) const;
+  std::optional<Shape> ShapeOf(const Type& type);
+
+  // ---- Vertex and pixel shaders (InterpreterStage.cpp) ----
+  bool Stage() const { return kind_ != ShaderKind::Texture; }
+  // " in texture shaders", " in pixel shaders": where a construct is not supported.
+  std::string In() const;
+  std::string TypeText(const Shape& shape) const;
+  std::optional<Shape> StructShape(const Type& type);
+  std::optional<Shape> ArrayShape(const Shape& element, int length);
+  Shape SamplerShape(SamplerDimension dimension);
+  const AggregateType* Aggregate(const Shape& shape) const;
+  bool IsSampler(const Shape& shape) const { return shape.IsAggregate() && shape.rows == 0; }
+  void BindStageEntry();
+  void BindStageValue(const Shape& shape, const std::string& semantic, int slot, int offset, bool output,
+                      const Location& where, const std::string& name);
+  void BindUniform(const ParameterCode& parameter, int slot, const CompileArgument* argument, const Location& where);
+  ExprPtr ParseMember(ExprPtr operand, const std::string& name, const Location& where);
+  ExprPtr ParseStageIntrinsic(int id, const std::string& name, std::vector<ExprPtr> args, const Location& where);
+  ExprPtr ParseSinCos(std::vector<ExprPtr> args, const Location& where);
+  int ParseArraySize();
 
   // ---- Tokens and errors ----
   [[noreturn]] void Fail(const Location& where, ErrorCode code, const std::string& message);
@@ -93,7 +115,11 @@ class ProgramBuilder {
 
   const ShaderSource& source_;
   std::vector<Diagnostic>& errors_;
+  ShaderKind kind_;
+  const std::vector<CompileArgument>* arguments_;
   std::unique_ptr<Program> program_;
+  std::map<std::string, int> structsByName_;  // into source_.structs
+  std::map<std::string, int> typeKeys_;       // into program_->types
 
   std::map<std::string, int> globalsByName_;                  // into source_.globals
   std::map<std::string, std::vector<int>> functionsByName_;   // into source_.functions

@@ -35,18 +35,22 @@ std::optional<Shape> TypeWord(const std::string& word) {
 
 }  // namespace
 
-ProgramBuilder::ProgramBuilder(const ShaderSource& source, std::vector<Diagnostic>& errors)
-    : source_(source), errors_(errors) {}
+ProgramBuilder::ProgramBuilder(const ShaderSource& source, std::vector<Diagnostic>& errors, ShaderKind kind,
+                               const std::vector<CompileArgument>* arguments)
+    : source_(source), errors_(errors), kind_(kind), arguments_(arguments) {}
 
 std::unique_ptr<Program> ProgramBuilder::Build() {
   try {
     program_ = std::make_unique<Program>();
+    program_->kind = kind_;
+    for (int i = 0; i < int(source_.structs.size()); ++i) structsByName_[source_.structs[i].name] = i;
     for (int i = 0; i < int(source_.globals.size()); ++i) globalsByName_[source_.globals[i].name] = i;
     for (int i = 0; i < int(source_.functions.size()); ++i)
       functionsByName_[source_.functions[i].declaration.name].push_back(i);
     globalOfSource_.assign(source_.globals.size(), -1);
     functionOfSource_.assign(source_.functions.size(), -1);
-    BindEntry();
+    if (Stage()) BindStageEntry();
+    else BindEntry();
     // Bodies and initializers are parsed as they are reached; parsing one may reach more.
     std::size_t functionsDone = 0, globalsDone = 0;
     while (functionsDone < program_->functions.size() || globalsDone < program_->globals.size()) {
@@ -67,8 +71,25 @@ std::unique_ptr<Program> ProgramBuilder::Build() {
   return nullptr;
 }
 
-std::optional<Shape> ProgramBuilder::ShapeOf(const Type& type) const {
-  if (type.elements != 0) return std::nullopt;
+std::optional<Shape> ProgramBuilder::ShapeOf(const Type& type) {
+  if (type.elements != 0) {
+    if (!Stage()) return std::nullopt;
+    Type element = type;
+    element.elements = 0;
+    const std::optional<Shape> one = ShapeOf(element);
+    if (!one || one->isVoid || IsSampler(*one)) return std::nullopt;
+    return ArrayShape(*one, type.elements);
+  }
+  if (Stage() && type.typeClass == TypeClass::Struct) return StructShape(type);
+  if (Stage() && type.base >= BaseType::Sampler && type.base <= BaseType::SamplerCube) {
+    switch (type.base) {
+      case BaseType::Sampler1D: return SamplerShape(SamplerDimension::Tex1D);
+      case BaseType::Sampler2D: return SamplerShape(SamplerDimension::Tex2D);
+      case BaseType::Sampler3D: return SamplerShape(SamplerDimension::Tex3D);
+      case BaseType::SamplerCube: return SamplerShape(SamplerDimension::Cube);
+      default: return SamplerShape(SamplerDimension::Any);
+    }
+  }
   Base base;
   switch (type.base) {
     case BaseType::Void: {
@@ -123,11 +144,14 @@ int ProgramBuilder::UseGlobal(int sourceIndex) {
   if (globalOfSource_[sourceIndex] >= 0) return globalOfSource_[sourceIndex];
   const ShaderGlobal& global = source_.globals[sourceIndex];
   const std::optional<Shape> shape = ShapeOf(global.type);
-  if (!shape || shape->isVoid)
+  if (!shape || shape->isVoid) {
+    if (Stage()) Fail(Here(), ErrorCode::SyntaxError, "'" + global.name + "': type not supported" + In());
     Fail(Here(), ErrorCode::SyntaxError, "'" + global.name + "': arrays are not supported in texture shaders");
+  }
   GlobalCode code;
   code.name = global.name;
   code.shape = *shape;
+  code.source = sourceIndex;
   // Parameters cannot be written by a shader; static variables can unless const.
   code.readOnly = (global.storage & kStorageConst) != 0 || (global.storage & kStorageStatic) == 0;
   const int index = int(program_->globals.size());
@@ -142,14 +166,14 @@ int ProgramBuilder::UseFunction(int sourceIndex, const Location& where) {
   const Function& declaration = source_.functions[sourceIndex].declaration;
   FunctionCode code;
   code.name = declaration.name;
+  code.where = declaration.location;
   const std::optional<Shape> result = ShapeOf(declaration.returnType);
-  if (!result) Fail(where, ErrorCode::SyntaxError, "'" + declaration.name + "': return type not supported in texture shaders");
+  if (!result) Fail(where, ErrorCode::SyntaxError, "'" + declaration.name + "': return type not supported" + In());
   code.returnShape = *result;
   for (const FunctionParameter& parameter : declaration.parameters) {
     const std::optional<Shape> shape = ShapeOf(parameter.type);
     if (!shape || shape->isVoid)
-      Fail(where, ErrorCode::SyntaxError,
-           "'" + declaration.name + "': parameter type not supported in texture shaders");
+      Fail(where, ErrorCode::SyntaxError, "'" + declaration.name + "': parameter type not supported" + In());
     ParameterCode p;
     p.name = parameter.name;
     p.shape = *shape;
@@ -262,6 +286,8 @@ void ProgramBuilder::Start(const std::vector<Token>& tokens) {
 }
 
 const Token& ProgramBuilder::Peek(std::size_t ahead) const {
+  static const Token kNothing;  // before any code is read (binding the entry point): the end
+  if (!tokens_ || tokens_->empty()) return kNothing;
   const std::vector<Token>& tokens = *tokens_;
   const std::size_t at = std::min(position_ + ahead, tokens.size() - 1);
   return tokens[at];
@@ -308,11 +334,20 @@ void ProgramBuilder::Enter() {
 bool ProgramBuilder::AtType(std::size_t ahead) const {
   const Token& token = Peek(ahead);
   if (token.kind != TokenKind::Identifier) return false;
+  if (Stage() && structsByName_.count(token.text)) return true;
   return token.text == "vector" || token.text == "matrix" || TypeWord(token.text).has_value();
 }
 
 Shape ProgramBuilder::ParseType() {
   const Location where = Here();
+  if (Stage()) {
+    if (auto found = structsByName_.find(Peek().text); found != structsByName_.end()) {
+      Next();
+      const std::optional<Shape> shape = StructShape(source_.structs[found->second]);
+      if (!shape) Fail(where, ErrorCode::SyntaxError, "'" + found->first + "': type not supported" + In());
+      return *shape;
+    }
+  }
   const std::string word = Next().text;
   if (word != "vector" && word != "matrix") return *TypeWord(word);
   const bool matrix = word == "matrix";

@@ -18,6 +18,16 @@ bool IsNumeric(const Type& type) {
          (type.base == BaseType::Bool || type.base == BaseType::Int || type.base == BaseType::Float);
 }
 
+// What vertex and pixel shaders may read of the globals: numbers, structs and arrays of them, and
+// samplers.
+bool IsStageValue(const Type& type) {
+  if (type.typeClass == TypeClass::Struct) return true;
+  if (type.base >= BaseType::Sampler && type.base <= BaseType::SamplerCube) return true;
+  Type element = type;
+  element.elements = 0;
+  return IsNumeric(element);
+}
+
 class TokenIndex {
  public:
   explicit TokenIndex(const TokenList& list) : list_(list) {
@@ -202,20 +212,25 @@ constexpr std::uint32_t kFormat = 0x31535854;  // "TXS1"
 
 }  // namespace
 
-ShaderSource CollectShaderSource(const Effect& effect, const TokenList& tokens, const std::string& entry) {
+ShaderSource CollectShaderSource(const Effect& effect, const TokenList& tokens, const std::string& entry,
+                                 bool stageShader) {
   ShaderSource source;
   source.files = tokens.files;
   source.entry = entry;
+  if (stageShader) source.structs = effect.structs;
   const TokenIndex index(tokens);
   for (const Variable& variable : effect.parameters) {
-    if (!IsNumeric(variable.type)) continue;
+    if (stageShader ? !IsStageValue(variable.type) : !IsNumeric(variable.type)) continue;
     ShaderGlobal global;
     global.name = variable.name;
     global.type = variable.type;
     global.storage = variable.storage;
     global.location = variable.location;
+    if (stageShader) global.registerBinding = variable.registerBinding;
     const std::size_t name = index.Find(variable.name, variable.location);
-    if (variable.hasInitializer && name != std::string::npos) global.initializer = Initializer(tokens.tokens, name);
+    // A sampler's initializer is its sampler_state block, which the effect reads, not the code.
+    const bool sampler = variable.type.base >= BaseType::Sampler && variable.type.base <= BaseType::SamplerCube;
+    if (variable.hasInitializer && !sampler && name != std::string::npos) global.initializer = Initializer(tokens.tokens, name);
     source.globals.push_back(std::move(global));
   }
   for (const Function& function : effect.functions) {

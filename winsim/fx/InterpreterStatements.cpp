@@ -80,8 +80,13 @@ ProgramBuilder::StmtPtr ProgramBuilder::ParseStatement() {
     Expect(";");
     statement = std::make_unique<Stmt>();
     statement->kind = isBreak ? StmtKind::Break : StmtKind::Continue;
+  } else if (At("discard") && kind_ == ShaderKind::Pixel) {
+    Next();
+    Expect(";");
+    statement = std::make_unique<Stmt>();
+    statement->kind = StmtKind::Discard;
   } else if (At("discard") || At("switch") || At("asm")) {
-    Fail(where, ErrorCode::SyntaxError, "'" + Peek().text + "' is not supported in texture shaders");
+    Fail(where, ErrorCode::SyntaxError, "'" + Peek().text + "' is not supported" + In());
   } else if (AtDeclaration()) {
     statement = ParseDeclaration(false);
     Expect(";");
@@ -113,16 +118,25 @@ ProgramBuilder::StmtPtr ProgramBuilder::ParseDeclaration(bool loopInit) {
   bool readOnly = false;
   while (IsModifier(Peek())) readOnly = Next().text == "const" || readOnly;
   const Location where = Here();
-  if (At("struct") || At("typedef")) Fail(where, ErrorCode::SyntaxError, "structures are not supported in texture shaders");
-  if (!AtType()) Fail(where, ErrorCode::SyntaxError, "'" + Peek().text + "': type not supported in texture shaders");
-  const Shape shape = ParseType();
+  if (At("struct") || At("typedef"))
+    Fail(where, ErrorCode::SyntaxError,
+         Stage() ? "local type declarations are not supported" + In() : "structures are not supported in texture shaders");
+  if (!AtType()) Fail(where, ErrorCode::SyntaxError, "'" + Peek().text + "': type not supported" + In());
+  const Shape declared = ParseType();
   auto list = std::make_unique<Stmt>();
   list->kind = StmtKind::Block;
   do {
     const Location at = Here();
     if (Peek().kind != TokenKind::Identifier) Unexpected();
     const std::string name = Next().text;
-    if (At("[")) Fail(Here(), ErrorCode::SyntaxError, "arrays are not supported in texture shaders");
+    Shape shape = declared;
+    if (At("[") && !Stage()) Fail(Here(), ErrorCode::SyntaxError, "arrays are not supported in texture shaders");
+    if (At("[")) {
+      const Location at = Here();
+      const std::optional<Shape> array = ArrayShape(shape, ParseArraySize());
+      if (!array) Fail(at, ErrorCode::SyntaxError, "'" + name + "': type not supported" + In());
+      shape = *array;
+    }
     if (At(":")) Fail(Here(), ErrorCode::SyntaxError, "local variables cannot have semantics");
     auto declare = std::make_unique<Stmt>();
     declare->kind = StmtKind::Declare;
@@ -175,6 +189,7 @@ ProgramBuilder::StmtPtr ProgramBuilder::ParseFor() {
   Expect("(");
   auto statement = std::make_unique<Stmt>();
   statement->kind = StmtKind::For;
+  statement->where = where;
   // As the D3D9 compiler does, a variable declared here stays visible after the loop.
   if (Accept(";")) {
     statement->children.push_back(nullptr);
@@ -202,6 +217,7 @@ ProgramBuilder::StmtPtr ProgramBuilder::ParseWhile() {
   Expect("(");
   auto statement = std::make_unique<Stmt>();
   statement->kind = StmtKind::While;
+  statement->where = where;
   statement->expr = Converted(ParseExpression(), ScalarShape(Base::Bool), where);
   Expect(")");
   statement->children.push_back(ParseLoopBody());
@@ -209,9 +225,11 @@ ProgramBuilder::StmtPtr ProgramBuilder::ParseWhile() {
 }
 
 ProgramBuilder::StmtPtr ProgramBuilder::ParseDoWhile() {
+  const Location start = Here();
   Next();
   auto statement = std::make_unique<Stmt>();
   statement->kind = StmtKind::DoWhile;
+  statement->where = start;
   statement->children.push_back(ParseLoopBody());
   const Location where = Here();
   Expect("while");

@@ -8,6 +8,7 @@ namespace winsim::fx::interp {
 
 std::string ShapeName(const Shape& shape) {
   if (shape.isVoid) return "void";
+  if (shape.IsAggregate()) return "aggregate";
   std::string name = shape.base == Base::Bool ? "bool" : shape.base == Base::Int ? "int" : "float";
   if (shape.matrix) return name + std::to_string(shape.rows) + "x" + std::to_string(shape.columns);
   if (shape.columns > 1) return name + std::to_string(shape.columns);
@@ -32,6 +33,10 @@ double ConvertComponent(double value, Base to) {
 
 bool CanConvert(const Shape& from, const Shape& to, bool cast) {
   if (from.isVoid || to.isVoid) return false;
+  // An aggregate converts only to itself (any sampler to any other: rows 0 marks them); a cast
+  // makes one of a scalar ((VS_OUT)0).
+  if (from.IsAggregate() && to.IsAggregate() && from.rows == 0 && to.rows == 0) return true;
+  if (from.IsAggregate() || to.IsAggregate()) return from == to || (cast && from.Count() == 1 && !from.IsAggregate());
   if (from.Count() == 1 || to.Count() == 1) return true;
   if (from.matrix && to.matrix) return to.rows <= from.rows && to.columns <= from.columns;
   if (!from.matrix && !to.matrix) return to.columns <= from.columns;
@@ -63,7 +68,7 @@ Value Convert(const Value& value, const Shape& to) {
 }
 
 std::optional<Shape> CommonShape(const Shape& a, const Shape& b) {
-  if (a.isVoid || b.isVoid) return std::nullopt;
+  if (a.isVoid || b.isVoid || a.IsAggregate() || b.IsAggregate()) return std::nullopt;
   if (a.Count() == 1 && b.Count() == 1) return a.matrix ? b : a;
   if (a.Count() == 1) return b;
   if (b.Count() == 1) return a;

@@ -12,15 +12,20 @@ namespace winsim::fx::interp {
 enum class Base : std::uint8_t { Bool = 0, Int = 1, Float = 2 };
 
 // A scalar is a 1x1 non-matrix; a vector has rows 1 and columns 1 to 4; a matrix rows x columns.
+// Vertex and pixel shaders also have aggregates (structs, arrays and samplers): `aggregate`
+// indexes the program's table of them and `components` counts their numeric components.
 struct Shape {
   Base base = Base::Float;
   std::uint8_t rows = 1;
   std::uint8_t columns = 1;
   bool matrix = false;
   bool isVoid = false;  // the return shape of a void function
+  std::int16_t aggregate = -1;
+  std::uint16_t components = 0;
 
-  int Count() const { return rows * columns; }
-  bool IsScalar() const { return !matrix && columns == 1; }
+  int Count() const { return aggregate >= 0 ? components : rows * columns; }
+  bool IsScalar() const { return aggregate < 0 && !matrix && columns == 1; }
+  bool IsAggregate() const { return aggregate >= 0; }
   bool operator==(const Shape& other) const = default;
 };
 

@@ -170,7 +170,7 @@ bool Parser::ParseStruct(Type& type) {
   }
   if (!Expect("}")) return false;
   if (!name.empty()) {
-    Declare(name, Symbol{SymbolKind::Struct, structs_.size()}, where);
+    if (Declare(name, Symbol{SymbolKind::Struct, structs_.size()}, where)) effect_.structs.push_back(type);
     structs_.push_back(type);
   }
   return true;

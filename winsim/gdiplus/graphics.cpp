@@ -53,6 +53,7 @@ extern "C" GpStatus WINGDIPAPI GdipGetCompositingMode(GpGraphics* graphics, Comp
 extern "C" GpStatus WINGDIPAPI GdipGraphicsClear(GpGraphics* graphics, ARGB color) {
   winsim::gdiplus::Graphics* object = FindGraphics(graphics);
   if (!object) return InvalidParameter;
+  if (Status status = InjectedStatus("GdipGraphicsClear")) return status;
   PixelBuffer& pixels = object->target->pixels;
   FillPixels(pixels, 0, 0, pixels.width, pixels.height, color, CompositingModeSourceCopy);
   return Ok;
@@ -74,6 +75,7 @@ extern "C" GpStatus WINGDIPAPI GdipFillRectangleI(GpGraphics* graphics, GpBrush*
   winsim::gdiplus::Graphics* object = FindGraphics(graphics);
   SolidBrush* fill = FindBrush(brush);
   if (!object || !fill) return InvalidParameter;
+  if (Status status = InjectedStatus("GdipFillRectangleI")) return status;
   FillPixels(object->target->pixels, x, y, width, height, fill->color, object->mode);
   return Ok;
 }
@@ -86,6 +88,7 @@ extern "C" GpStatus WINGDIPAPI GdipFlush(GpGraphics* graphics, GpFlushIntention 
 extern "C" GpStatus WINGDIPAPI GdipCreateSolidFill(ARGB color, GpSolidFill** brush) {
   if (!brush) return InvalidParameter;
   *brush = nullptr;
+  if (Status status = InjectedStatus("GdipCreateSolidFill")) return status;
   auto* object = new (std::nothrow) SolidBrush;
   if (!object) return OutOfMemory;
   object->color = color;

@@ -1,10 +1,9 @@
 // Images from files and streams: the data is read whole, recognised by its signature (GIF or PNG)
 // and decoded at once; GDI+ keeps nothing of the file or stream afterwards.
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <new>
 
+#include "com/host_file.h"
 #include "gdiplus/gif_decoder.h"
 #include "gdiplus/objects.h"
 #include "winsim/control.h"
@@ -80,16 +79,12 @@ extern "C" GpStatus WINGDIPAPI GdipLoadImageFromFile(GDIPCONST WCHAR* filename, 
   std::string ansi(size_t(length), '\0');
   WideCharToMultiByte(CP_ACP, 0, filename, -1, ansi.data(), length, nullptr, nullptr);
   ansi.resize(size_t(length) - 1);
-  const std::string hostPath = winsim::ToHostPath(ansi);
-  if (hostPath.empty()) return FileNotFound;
-  std::ifstream file(hostPath, std::ios::binary);
-  if (!file) return FileNotFound;
-  try {
-    std::vector<uint8_t> data((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (file.bad()) return Win32Error;
-    return LoadImageFromBytes(data, image);
-  } catch (const std::bad_alloc&) {
-    return OutOfMemory;
+  std::vector<uint8_t> data;
+  switch (winsim::ReadHostFile(winsim::ToHostPath(ansi), data, kMaxStreamBytes)) {
+    case winsim::HostFileRead::Ok: return LoadImageFromBytes(data, image);
+    case winsim::HostFileRead::Missing: return FileNotFound;
+    case winsim::HostFileRead::TooLarge: return OutOfMemory;
+    default: return Win32Error;  // a folder or device, or a failed read
   }
 }
 

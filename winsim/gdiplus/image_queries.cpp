@@ -25,6 +25,7 @@ extern "C" GpStatus WINGDIPAPI GdipDisposeImage(GpImage* image) {
 extern "C" GpStatus WINGDIPAPI GdipGetImageWidth(GpImage* image, UINT* width) {
   Image* object = FindImage(image);
   if (!object || !width) return InvalidParameter;
+  if (Status status = InjectedStatus("GdipGetImageWidth")) return status;
   *width = object->pixels.width;
   return Ok;
 }
@@ -32,6 +33,7 @@ extern "C" GpStatus WINGDIPAPI GdipGetImageWidth(GpImage* image, UINT* width) {
 extern "C" GpStatus WINGDIPAPI GdipGetImageHeight(GpImage* image, UINT* height) {
   Image* object = FindImage(image);
   if (!object || !height) return InvalidParameter;
+  if (Status status = InjectedStatus("GdipGetImageHeight")) return status;
   *height = object->pixels.height;
   return Ok;
 }
@@ -62,6 +64,7 @@ extern "C" GpStatus WINGDIPAPI GdipImageGetFrameDimensionsList(GpImage* image, G
 extern "C" GpStatus WINGDIPAPI GdipImageGetFrameCount(GpImage* image, GDIPCONST GUID* dimensionID, UINT* count) {
   Image* object = FindImage(image);
   if (!object || !dimensionID || !count || *dimensionID != object->dimension) return InvalidParameter;
+  if (Status status = InjectedStatus("GdipImageGetFrameCount")) return status;
   *count = object->frameCount;
   return Ok;
 }
@@ -72,6 +75,7 @@ extern "C" GpStatus WINGDIPAPI GdipImageSelectActiveFrame(GpImage* image, GDIPCO
   if (!object || !dimensionID || *dimensionID != object->dimension || frameIndex >= object->frameCount)
     return InvalidParameter;
   if (object->graphicsCount > 0) return ObjectBusy;
+  if (Status status = InjectedStatus("GdipImageSelectActiveFrame")) return status;
   if (object->gif) ComposeGifFrame(*object->gif, frameIndex, object->pixels);
   return Ok;
 }
@@ -79,6 +83,7 @@ extern "C" GpStatus WINGDIPAPI GdipImageSelectActiveFrame(GpImage* image, GDIPCO
 extern "C" GpStatus WINGDIPAPI GdipGetPropertyItemSize(GpImage* image, PROPID propId, UINT* size) {
   Image* object = FindImage(image);
   if (!object || !size) return InvalidParameter;
+  if (Status status = InjectedStatus("GdipGetPropertyItemSize")) return status;
   const auto it = object->properties.find(propId);
   if (it == object->properties.end()) return PropertyNotFound;
   *size = UINT(sizeof(PropertyItem) + it->second.bytes.size());
@@ -90,6 +95,7 @@ extern "C" GpStatus WINGDIPAPI GdipGetPropertyItem(GpImage* image, PROPID propId
                                                    PropertyItem* buffer) {
   Image* object = FindImage(image);
   if (!object || !buffer) return InvalidParameter;
+  if (Status status = InjectedStatus("GdipGetPropertyItem")) return status;
   const auto it = object->properties.find(propId);
   if (it == object->properties.end()) return PropertyNotFound;
   const std::vector<uint8_t>& bytes = it->second.bytes;

@@ -15,7 +15,7 @@ ButtonState* StateOf(Window* w) { return w ? dynamic_cast<ButtonState*>(w->contr
 
 DWORD TypeOf(const Window& w) { return w.style & BS_TYPEMASK; }
 
-void Click(HWND window) {
+void ClickButton(HWND window) {
   Window* w = FindWindowObject(window);
   ButtonState* state = StateOf(w);
   if (!state || (w->style & WS_DISABLED)) return;
@@ -44,7 +44,7 @@ LRESULT CALLBACK ButtonWindowProc(HWND window, UINT message, WPARAM wParam, LPAR
 
   switch (message) {
     case BM_CLICK:
-      Click(window);
+      ClickButton(window);
       return 0;
     case WM_LBUTTONDOWN:
       state->pushed = true;
@@ -53,11 +53,11 @@ LRESULT CALLBACK ButtonWindowProc(HWND window, UINT message, WPARAM wParam, LPAR
     case WM_LBUTTONUP:
       if (state->pushed) {
         state->pushed = false;
-        Click(window);
+        ClickButton(window);
       }
       return 0;
     case WM_KEYUP:
-      if (wParam == VK_SPACE) Click(window);
+      if (wParam == VK_SPACE) ClickButton(window);
       return 0;
     case BM_GETCHECK:
       return state->check;
@@ -83,6 +83,10 @@ LRESULT CALLBACK ButtonWindowProc(HWND window, UINT message, WPARAM wParam, LPAR
         case BS_GROUPBOX: return DLGC_STATIC;
         default: return DLGC_BUTTON;
       }
+    case WM_NCHITTEST:
+      // A group box frames other controls and lets their clicks through.
+      if (type == BS_GROUPBOX) return HTTRANSPARENT;
+      return DefWindowProcA(window, message, wParam, lParam);
     case WM_SETFONT:
       w->font = reinterpret_cast<HFONT>(wParam);
       return 0;

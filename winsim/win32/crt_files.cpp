@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "com/fault.h"
 #include "winsim/control.h"
 #include "winsim/windows.h"
 
@@ -13,11 +14,14 @@ extern "C" errno_t fopen_s(FILE** file, const char* filename, const char* mode) 
   if (!file) return EINVAL;
   *file = nullptr;
   if (!filename || !mode) return EINVAL;
+  // An injected failure is a file the program may not open (EACCES), or no memory (ENOMEM).
+  if (const HRESULT hr = winsim::Fault("fopen_s")) return hr == E_OUTOFMEMORY ? ENOMEM : EACCES;
   const std::string path = winsim::ToHostPath(filename);
   if (path.empty()) return ENOENT;
-  // A folder opens on Linux but not on Windows.
+  // A folder opens on Linux but not on Windows; a Linux device or pipe behind a Windows path is
+  // no file a Windows program could open there (and a pipe would wait for a writer).
   struct stat info {};
-  if (stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return EACCES;
+  if (stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) return EACCES;
   errno = 0;
   *file = std::fopen(path.c_str(), mode);
   if (!*file) return errno ? errno : EINVAL;

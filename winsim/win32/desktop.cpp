@@ -15,6 +15,10 @@ void ResetDesktop() {
   detail::ForgetQueues();
   detail::ForgetKeyState();
   detail::ForgetMessageBoxes();
+  detail::ForgetMenuLoops();
+  detail::ForgetFileDialogs();
+  detail::ForgetDropHandles();
+  detail::SetCursorPosition(POINT{});
 }
 
 size_t LiveWindowCount() { return detail::WindowCount(); }

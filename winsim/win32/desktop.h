@@ -22,6 +22,7 @@ struct WindowClass {
   HINSTANCE instance = nullptr;
   HBRUSH background = nullptr;
   bool builtIn = false;
+  bool commonControl = false;  // registered by InitCommonControlsEx; a fresh desktop forgets it
 };
 
 // Per-window state of the built-in controls (edit, button, ...).
@@ -62,6 +63,8 @@ std::vector<HWND> TopLevelWindows();
 const WindowClass* FindClass(std::string_view name);
 const WindowClass* FindClassAtom(ATOM atom);
 void RegisterBuiltInClasses();
+// The common controls' classes of the groups `icc` names (ICC_LISTVIEW_CLASSES, ICC_TAB_CLASSES).
+void RegisterCommonControlClasses(DWORD icc);
 void ForgetAllWindows();  // drops every window without messages (ResetDesktop)
 void ForgetUserClasses();
 bool IsDescendant(HWND ancestor, HWND window);
@@ -111,9 +114,21 @@ int DefaultButtonId(HWND dialog);
 LRESULT CALLBACK EditWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT CALLBACK ButtonWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT CALLBACK StaticWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK ListViewWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK TabControlWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // ---- message boxes (message_box.cpp) ----
 void ForgetMessageBoxes();
+
+// ---- files (files.cpp) ----
+int FileDescriptor(HANDLE handle);  // -1 for no open file
+DWORD LastErrorFromErrno(int error);
+
+// ---- mouse, menus' modal loops, file dialogs, drops ----
+void SetCursorPosition(POINT screen);
+void ForgetMenuLoops();
+void ForgetFileDialogs();
+void ForgetDropHandles();
 
 // ---- text helpers ----
 bool EqualsIgnoringCase(std::string_view a, std::string_view b);

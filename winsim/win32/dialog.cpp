@@ -3,6 +3,7 @@
 // DLGPROC and does the default dialog work when it returns FALSE.
 #include <cstring>
 
+#include "com/fault.h"
 #include "desktop.h"
 #include "resource_script.h"
 
@@ -114,6 +115,7 @@ extern "C" LRESULT WINAPI DefDlgProcA(HWND dialog, UINT message, WPARAM wParam, 
 
 extern "C" HWND WINAPI CreateDialogParamA(HINSTANCE instance, LPCSTR templateName, HWND parent,
                                           DLGPROC dialogFunc, LPARAM initParam) {
+  if (winsim::Win32Fault("CreateDialogParamA")) return nullptr;
   auto script = ModuleResources(instance);
   if (!script) {
     SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);

@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 
+#include "com/fault.h"
 #include "desktop.h"
 
 namespace {
@@ -38,6 +39,11 @@ DWORD ErrorFromErrno(int error) {
       return ERROR_ACCESS_DENIED;
     case EEXIST:
       return ERROR_ALREADY_EXISTS;
+    case ENOSPC:
+    case EDQUOT:
+      return ERROR_DISK_FULL;
+    case EIO:
+      return ERROR_WRITE_FAULT;
     default:
       return ERROR_INVALID_PARAMETER;
   }
@@ -52,6 +58,14 @@ FILETIME ToFileTime(const timespec& time) {
 
 }  // namespace
 
+namespace winsim::detail {
+int FileDescriptor(HANDLE handle) {
+  FileObject* file = FindFile(handle);
+  return file ? file->fd : -1;
+}
+DWORD LastErrorFromErrno(int error) { return ErrorFromErrno(error); }
+}  // namespace winsim::detail
+
 extern "C" HANDLE WINAPI CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD /*shareMode*/,
                                      LPSECURITY_ATTRIBUTES, DWORD creationDisposition,
                                      DWORD flagsAndAttributes, HANDLE) {
@@ -59,6 +73,7 @@ extern "C" HANDLE WINAPI CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD
     SetLastError(ERROR_INVALID_PARAMETER);
     return INVALID_HANDLE_VALUE;
   }
+  if (winsim::Win32Fault("CreateFileA")) return INVALID_HANDLE_VALUE;
   std::string path = winsim::ToHostPath(fileName);
   if (path.empty()) {
     SetLastError(ERROR_PATH_NOT_FOUND);
@@ -79,7 +94,8 @@ extern "C" HANDLE WINAPI CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD
       return INVALID_HANDLE_VALUE;
   }
   struct stat st;
-  if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+  const bool folder = stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  if (folder) {
     // Folders open only for their attributes and times, and only with backup semantics.
     if (!(flagsAndAttributes & FILE_FLAG_BACKUP_SEMANTICS) || write) {
       SetLastError(ERROR_ACCESS_DENIED);
@@ -87,12 +103,20 @@ extern "C" HANDLE WINAPI CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD
     }
     flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
   }
-  int fd = open(path.c_str(), flags, 0644);
+  // Non-blocking, so that opening a pipe does not wait for a writer; the check below refuses it.
+  int fd = open(path.c_str(), flags | O_NONBLOCK, 0644);
   if (fd < 0) {
     SetLastError(errno == ENOENT && creationDisposition != OPEN_EXISTING &&
                          creationDisposition != TRUNCATE_EXISTING
                      ? ERROR_PATH_NOT_FOUND
                      : ErrorFromErrno(errno));
+    return INVALID_HANDLE_VALUE;
+  }
+  // A pipe or a device behind a Windows path is no file a Windows program opens there; the kind
+  // is checked on what was opened, so a path swapped since the check above cannot slip one in.
+  if (fstat(fd, &st) != 0 || !(S_ISREG(st.st_mode) || (folder && S_ISDIR(st.st_mode)))) {
+    close(fd);
+    SetLastError(ERROR_ACCESS_DENIED);
     return INVALID_HANDLE_VALUE;
   }
   auto* file = new FileObject{fd};

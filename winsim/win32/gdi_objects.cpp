@@ -4,6 +4,7 @@
 #include <mutex>
 #include <string>
 
+#include "com/fault.h"
 #include "desktop.h"
 
 namespace {
@@ -103,6 +104,7 @@ size_t LiveGdiObjectCount() {
 }  // namespace winsim
 
 extern "C" HBRUSH WINAPI CreateSolidBrush(COLORREF color) {
+  if (winsim::Win32Fault("CreateSolidBrush")) return nullptr;
   std::lock_guard lock(gdiMutex);
   return static_cast<HBRUSH>(NewObject({"brush", color & 0xFFFFFF, false}));
 }
@@ -182,6 +184,10 @@ extern "C" DWORD WINAPI GetSysColor(int index) {
     case COLOR_WINDOW: return 0xFFFFFF;
     case COLOR_WINDOWTEXT: return 0x000000;
     case COLOR_BTNFACE: return 0xF0F0F0;
+    case COLOR_BTNTEXT: return 0x000000;
+    case COLOR_HIGHLIGHT: return 0xD77800;
+    case COLOR_HIGHLIGHTTEXT: return 0xFFFFFF;
+    case COLOR_GRAYTEXT: return 0x6D6D6D;
     default: return 0xC0C0C0;
   }
 }

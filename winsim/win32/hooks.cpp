@@ -5,6 +5,7 @@
 #include <mutex>
 #include <vector>
 
+#include "com/fault.h"
 #include "desktop.h"
 
 namespace {
@@ -66,6 +67,13 @@ void ForgetHooks() {
 
 }  // namespace winsim::detail
 
+namespace winsim {
+size_t LiveHookCount() {
+  std::lock_guard lock(hooksMutex);
+  return hooks.size();
+}
+}  // namespace winsim
+
 extern "C" HHOOK WINAPI SetWindowsHookExA(int idHook, HOOKPROC proc, HINSTANCE module,
                                           DWORD threadId) {
   if (!proc || idHook < WH_MSGFILTER || idHook > WH_MOUSE_LL) {
@@ -76,6 +84,7 @@ extern "C" HHOOK WINAPI SetWindowsHookExA(int idHook, HOOKPROC proc, HINSTANCE m
     SetLastError(1428);  // ERROR_HOOK_NEEDS_HMOD: a global hook lives in a module
     return nullptr;
   }
+  if (winsim::Win32Fault("SetWindowsHookExA")) return nullptr;
   std::lock_guard lock(hooksMutex);
   Hook hook{reinterpret_cast<HHOOK>(nextHook), idHook, proc, threadId};
   nextHook += 4;

@@ -1,4 +1,5 @@
 // LoadMenuA: a module's MENU resource, read from its resource script, made into real menus.
+#include "com/fault.h"
 #include "desktop.h"
 #include "resource_script.h"
 
@@ -32,6 +33,7 @@ bool AppendItems(HMENU menu, const std::vector<MenuTemplateItem>& items) {
 }  // namespace
 
 extern "C" HMENU WINAPI LoadMenuA(HINSTANCE instance, LPCSTR menuName) {
+  if (winsim::Win32Fault("LoadMenuA")) return nullptr;
   auto script = winsim::detail::ModuleResources(instance);
   if (!script) {
     SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "com/fault.h"
 #include "desktop.h"
 
 namespace {
@@ -181,6 +182,7 @@ extern "C" BOOL WINAPI AppendMenuA(HMENU handle, UINT flags, UINT_PTR idNewItem,
 
 extern "C" BOOL WINAPI InsertMenuItemA(HMENU handle, UINT position, BOOL byPosition,
                                        LPCMENUITEMINFOA info) {
+  if (winsim::Win32Fault("InsertMenuItemA")) return FALSE;
   Menu* menu = FindMenu(handle);
   if (!menu || !InfoSizeValid(info)) {
     SetLastError(menu ? ERROR_INVALID_PARAMETER : ERROR_INVALID_MENU_HANDLE);

@@ -278,6 +278,8 @@ void PumpMessages() {
   MSG msg;
   for (int count = 0; count < 1000000 && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE); ++count) {
     if (msg.message == WM_QUIT) continue;
+    // An open menu takes the keys for itself, after the message hooks have seen them.
+    if (InMenuLoop() && msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST) continue;
     TranslateMessage(&msg);
     DispatchMessageA(&msg);
   }

@@ -3,11 +3,10 @@
 #include <dlfcn.h>
 #include <link.h>
 
-#include <fstream>
 #include <map>
 #include <mutex>
-#include <sstream>
 
+#include "com/host_file.h"
 #include "desktop.h"
 #include "resource_script.h"
 
@@ -56,11 +55,9 @@ std::shared_ptr<const ResourceScript> ModuleResources(HINSTANCE module) {
   std::lock_guard lock(resourcesMutex);
   auto cached = parsedScripts.find(path);
   if (cached != parsedScripts.end()) return cached->second;
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return nullptr;
-  std::stringstream content;
-  content << file.rdbuf();
-  auto script = std::make_shared<const ResourceScript>(ParseResourceScript(content.str()));
+  std::string content;
+  if (winsim::ReadHostFile(path, content) != winsim::HostFileRead::Ok) return nullptr;
+  auto script = std::make_shared<const ResourceScript>(ParseResourceScript(content));
   parsedScripts[path] = script;
   return script;
 }

@@ -10,6 +10,9 @@ LRESULT CALLBACK StaticWindowProc(HWND window, UINT message, WPARAM wParam, LPAR
   switch (message) {
     case WM_GETDLGCODE:
       return DLGC_STATIC;
+    case WM_NCHITTEST:
+      // Clicks pass through a static unless it asks to hear of them.
+      return (w->style & SS_NOTIFY) ? HTCLIENT : HTTRANSPARENT;
     case WM_SETFONT:
       w->font = reinterpret_cast<HFONT>(wParam);
       return 0;

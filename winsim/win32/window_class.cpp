@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "desktop.h"
+#include "winsim/commctrl.h"
 
 namespace winsim::detail {
 
@@ -44,14 +45,16 @@ ATOM Register(const WindowClass& cls) {
   return atom;
 }
 
-void AddBuiltIn(const char* name, ATOM atom, WNDPROC proc, int extra) {
+WindowClass* AddBuiltIn(const char* name, ATOM atom, WNDPROC proc, int extra, UINT style = 0) {
   auto cls = std::make_unique<WindowClass>();
   cls->name = name;
   cls->atom = atom;
   cls->proc = proc;
   cls->windowExtra = extra;
+  cls->style = style;
   cls->builtIn = true;
   Classes().push_back(std::move(cls));
+  return Classes().back().get();
 }
 
 }  // namespace
@@ -66,6 +69,14 @@ void RegisterBuiltInClasses() {
   AddBuiltIn("#32770", 0x8002, DialogWindowProc, DLGWINDOWEXTRA);
 }
 
+void RegisterCommonControlClasses(DWORD icc) {
+  RegisterBuiltInClasses();
+  if ((icc & ICC_LISTVIEW_CLASSES) && !Find(WC_LISTVIEWA))
+    AddBuiltIn(WC_LISTVIEWA, nextAtom++, ListViewWindowProc, 0, CS_DBLCLKS)->commonControl = true;
+  if ((icc & ICC_TAB_CLASSES) && !Find(WC_TABCONTROLA))
+    AddBuiltIn(WC_TABCONTROLA, nextAtom++, TabControlWindowProc, 0, CS_DBLCLKS)->commonControl = true;
+}
+
 const WindowClass* FindClass(std::string_view name) { return Find(name); }
 
 const WindowClass* FindClassAtom(ATOM atom) {
@@ -77,7 +88,7 @@ const WindowClass* FindClassAtom(ATOM atom) {
 
 void ForgetUserClasses() {
   auto& classes = Classes();
-  std::erase_if(classes, [](const std::unique_ptr<WindowClass>& cls) { return !cls->builtIn; });
+  std::erase_if(classes, [](const std::unique_ptr<WindowClass>& cls) { return !cls->builtIn || cls->commonControl; });
 }
 
 }  // namespace winsim::detail

@@ -84,6 +84,8 @@ extern "C" LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM wPara
     }
     case WM_ERASEBKGND:
       return 1;
+    case WM_NCHITTEST:
+      return HTCLIENT;
     case WM_CTLCOLORMSGBOX:
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORLISTBOX:

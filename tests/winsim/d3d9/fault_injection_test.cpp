@@ -36,3 +36,16 @@ TEST_F(FaultInjectionTest, FunctionsAreNamedWithoutInterface) {
   winsim::InjectFault("Direct3DCreate9", 1, E_FAIL);
   EXPECT_EQ(Direct3DCreate9(D3D_SDK_VERSION), nullptr);
 }
+
+// The names a fault can be injected for, as scenes are checked against them: every method and
+// function that asks for faults, and nothing else (builds with assertions check each fault point
+// against the same list as it is reached).
+TEST(FaultMethods, KnowEveryFaultPointAndNoMisspelling) {
+  for (const char* known : {"IDirect3DDevice9::CreateRenderTarget", "IDirect3DDevice9::SetPixelShaderConstantF",
+                            "ID3DXEffect::SetMatrixTransposePointerArray", "IDirect3DVertexBuffer9::Lock",
+                            "D3DXCreateEffectPool", "GdipLoadImageFromStreamICM", "CreateStreamOnHGlobal", "ReadFile"})
+    EXPECT_TRUE(winsim::IsFaultMethod(known)) << known;
+  for (const char* unknown : {"IDirect3DDevice9::CreateRendertarget", "D3DXCreateEffectPol", "CreateRenderTarget",
+                              "IDirect3DDevice9::", "", "ReadFileA"})
+    EXPECT_FALSE(winsim::IsFaultMethod(unknown)) << unknown;
+}

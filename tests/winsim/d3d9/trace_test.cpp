@@ -19,7 +19,15 @@ TEST_F(TraceTest, RecordsTargetsClearsCopiesAndDraws) {
   ASSERT_EQ(device->BeginScene(), D3D_OK);
   ASSERT_EQ(device->SetRenderTarget(0, target), D3D_OK);
   ASSERT_EQ(device->SetDepthStencilSurface(nullptr), D3D_OK);
+  const D3DVIEWPORT9 viewport{1, 2, 6, 5, 0.25f, 0.5f};
+  ASSERT_EQ(device->SetViewport(&viewport), D3D_OK);
   ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, 0x00FFFFFF, 1.0f, 0), D3D_OK);
+  // A viewport recorded into a state block changes nothing on the device: not traced.
+  ASSERT_EQ(device->BeginStateBlock(), D3D_OK);
+  ASSERT_EQ(device->SetViewport(&viewport), D3D_OK);
+  IDirect3DStateBlock9* recorded = nullptr;
+  ASSERT_EQ(device->EndStateBlock(&recorded), D3D_OK);
+  recorded->Release();
   ASSERT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, quad, 12), D3D_OK);
   ASSERT_EQ(device->StretchRect(target, nullptr, level, nullptr, D3DTEXF_NONE), D3D_OK);
   texture->GenerateMipSubLevels();
@@ -32,6 +40,7 @@ TEST_F(TraceTest, RecordsTargetsClearsCopiesAndDraws) {
       "BeginScene",
       "SetRenderTarget 0 surface#1",
       "SetDepthStencilSurface null",
+      "SetViewport 1,2 6x5 z=0.25..0.5",
       "Clear TARGET color=00FFFFFF z=1 stencil=0",
       "DrawPrimitiveUP TRIANGLEFAN count=2 stride=12",
       "StretchRect surface#1 -> texture#1/0 filter=NONE",

@@ -1,7 +1,10 @@
 // Broken and hostile image files: truncated, with bad header values or sizes past their data.
 // Each gives D3DX's error, from the image info and from loading, and leaves nothing alive.
+#include <sys/stat.h>
+
 #include <functional>
 
+#include "support/apng_writer.h"
 #include "winsim/d3dx9/texture_file_fixture.h"
 
 namespace {
@@ -16,6 +19,12 @@ std::string Patch(std::string bytes, size_t at, std::initializer_list<uint8_t> v
 }
 
 const imagewriter::Pixels kImage{8, 8, std::vector<uint32_t>(64, 0xff336699)};
+
+// A PNG whose header declares the size and whose image data is one pixel's worth, valid CRCs.
+std::string PngDeclaring(uint32_t width, uint32_t height) {
+  return apngwriter::Write(
+      {{"IHDR", apngwriter::Ihdr(width, height)}, {"IDAT", apngwriter::ImageData(1, 1, {0})}, {"IEND", ""}});
+}
 
 std::string Dds(std::function<void(imagewriter::Dds&)> change) {
   imagewriter::Dds dds;
@@ -38,6 +47,11 @@ const BrokenCase kBroken[] = {
     {"PngZeroWidth", [] { return Patch(imagewriter::Png(kImage, true), 16, {0, 0, 0, 0}); }, D3DXERR_INVALIDDATA},
     {"PngHuge", [] { return Patch(imagewriter::Png(kImage, true), 16, {0, 1, 0, 0, 0, 1, 0, 0}); },
      D3DXERR_INVALIDDATA},  // the header's CRC no longer matches
+    // A header alone declares the size: past libpng's own width limit the file is refused at
+    // once, and past the pixel limit before any row of it is allocated.
+    {"PngWidthPastLibpngsLimit", [] { return PngDeclaring(2147483647, 1); }, D3DXERR_INVALIDDATA},
+    {"PngFiftyMillionWide", [] { return PngDeclaring(50000000, 1); }, D3DXERR_INVALIDDATA},
+    {"PngPastThePixelLimit", [] { return PngDeclaring(5000, 4000); }, E_OUTOFMEMORY},
     {"JpegTruncated",
      [] {
        const std::string jpeg = imagewriter::Jpeg(kImage);
@@ -147,6 +161,53 @@ TEST_F(TextureFileErrors, InjectedFaultsAreReturnedAndNothingLeaks) {
   EXPECT_EQ(D3DXCreateVolumeTextureFromFileA(device, path.c_str(), &volume), E_FAIL);
   winsim::InjectFault("D3DXGetImageInfoFromFileA", 1, E_FAIL);
   EXPECT_EQ(D3DXGetImageInfoFromFileA(path.c_str(), nullptr), E_FAIL);
+}
+
+// What is no regular file, or cannot be read to its end, is invalid data to every D3DX call
+// that reads a file: a folder, a device (one that never ends among them), a pipe without a
+// writer, and a file whose read fails.
+TEST_F(TextureFileErrors, FoldersDevicesPipesAndFailedReadsAreInvalidData) {
+  const std::string image = File("fine.png", imagewriter::Png(kImage, false));
+  const std::string folder = image.substr(0, image.find_last_of('\\'));
+  const std::string pipe = image.substr(0, image.size() - 8) + "pipe.png";
+  ASSERT_EQ(mkfifo(winsim::ToHostPath(folder).append("/pipe.png").c_str(), 0600), 0);
+  struct Source {
+    std::string path;
+    bool failRead;
+  };
+  const Source sources[] = {{folder, false}, {folder + "\\", false}, {"C:\\dev\\zero", false},
+                            {"C:\\dev\\null", false}, {pipe, false}, {image, true}};
+  for (const Source& source : sources) {
+    SCOPED_TRACE(source.path + (source.failRead ? " (read fails)" : ""));
+    const auto failNextRead = [&] {
+      if (source.failRead) winsim::InjectFault("ReadFile", 1, E_FAIL);
+    };
+    D3DXIMAGE_INFO info{};
+    failNextRead();
+    EXPECT_EQ(D3DXGetImageInfoFromFileA(source.path.c_str(), &info), D3DXERR_INVALIDDATA);
+    IDirect3DTexture9* texture = nullptr;
+    failNextRead();
+    EXPECT_EQ(D3DXCreateTextureFromFileA(device, source.path.c_str(), &texture), D3DXERR_INVALIDDATA);
+    EXPECT_EQ(texture, nullptr);
+    IDirect3DCubeTexture9* cube = nullptr;
+    failNextRead();
+    EXPECT_EQ(D3DXCreateCubeTextureFromFileA(device, source.path.c_str(), &cube), D3DXERR_INVALIDDATA);
+    IDirect3DVolumeTexture9* volume = nullptr;
+    failNextRead();
+    EXPECT_EQ(D3DXCreateVolumeTextureFromFileA(device, source.path.c_str(), &volume), D3DXERR_INVALIDDATA);
+    ID3DXEffect* effect = nullptr;
+    failNextRead();
+    EXPECT_EQ(D3DXCreateEffectFromFileA(device, source.path.c_str(), nullptr, nullptr, 0, nullptr, &effect, nullptr),
+              D3DXERR_INVALIDDATA);
+    EXPECT_EQ(effect, nullptr);
+    ID3DXBuffer* code = nullptr;
+    failNextRead();
+    EXPECT_EQ(D3DXCompileShaderFromFileA(source.path.c_str(), nullptr, nullptr, "F", "tx_1_0", 0, &code, nullptr,
+                                         nullptr),
+              D3DXERR_INVALIDDATA);
+    EXPECT_EQ(code, nullptr);
+    winsim::ClearFaults();
+  }
 }
 
 }  // namespace

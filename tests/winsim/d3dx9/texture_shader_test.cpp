@@ -1,6 +1,7 @@
 // Texture shaders: compiling a function of an effect file for tx_1_0, creating the shader from the
 // compiled function, and filling 2D, cube and volume textures (every level, in their formats).
 #include <winsim/d3dx9.h>
+#include <winsim/dxerr9.h>
 
 #include <array>
 #include <cmath>
@@ -229,7 +230,13 @@ TEST_F(TextureShaders, FillsFailWithoutHarm) {
   ID3DXTextureShader* endless = Make("float4 F(float2 p : POSITION) : COLOR { while (true) {} return 1; }\n");
   ASSERT_NE(endless, nullptr);
   IDirect3DTexture9* texture = Texture(4, 4, 1, D3DFMT_A8R8G8B8);
-  EXPECT_EQ(D3DXFillTextureTX(texture, endless), E_FAIL);
+  // A loop the interpreter stops is a failure of winsim's own, described with the limit and
+  // the function.
+  const HRESULT stopped = D3DXFillTextureTX(texture, endless);
+  EXPECT_EQ(static_cast<unsigned>(stopped), 0x88760B86u);
+  EXPECT_STREQ(DXGetErrorDescription9A(stopped),
+               "The texture shader stopped: loops ran more than 65536 times for one texel in function 'F' "
+               "(the interpreter's loop limit).");
   EXPECT_EQ(D3DXFillTextureTX(texture, nullptr), D3DERR_INVALIDCALL);
   EXPECT_EQ(D3DXFillTextureTX(nullptr, endless), D3DERR_INVALIDCALL);
   EXPECT_EQ(D3DXFillCubeTextureTX(nullptr, endless), D3DERR_INVALIDCALL);

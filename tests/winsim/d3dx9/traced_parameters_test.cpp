@@ -65,6 +65,41 @@ TEST_F(TracedParameters, WritesAndDrawnValuesOfTheNamedParameters) {
                                       "Parameter effect#1 Tint=1,0.5,0,1", "EndPass effect#1", "End effect#1"}));
 }
 
+// A texture parameter shows the texture it holds with its size, format, pool and levels, for
+// each of the three kinds, and "null" while it holds none.
+TEST_F(TracedParameters, TexturesShowTheirSizeAndFormat) {
+  ID3DXEffect* effect = Compile("texture Flat; texture Cube; texture Volume; texture Empty;\ntechnique T { pass P { } }\n");
+  ASSERT_NE(effect, nullptr);
+  IDirect3DTexture9* flat = nullptr;
+  ASSERT_EQ(device->CreateTexture(64, 32, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &flat, nullptr), D3D_OK);
+  IDirect3DCubeTexture9* cube = nullptr;
+  ASSERT_EQ(device->CreateCubeTexture(16, 2, D3DUSAGE_RENDERTARGET, D3DFMT_R32F, D3DPOOL_DEFAULT, &cube, nullptr),
+            D3D_OK);
+  IDirect3DVolumeTexture9* volume = nullptr;
+  ASSERT_EQ(device->CreateVolumeTexture(8, 4, 2, 1, 0, D3DFMT_X8R8G8B8, D3DPOOL_MANAGED, &volume, nullptr), D3D_OK);
+  ASSERT_EQ(effect->SetTexture("Flat", flat), D3D_OK);
+  ASSERT_EQ(effect->SetTexture("Cube", cube), D3D_OK);
+  ASSERT_EQ(effect->SetTexture("Volume", volume), D3D_OK);
+  winsim::SetTracedParameters({"Flat", "Cube", "Volume", "Empty"});
+  winsim::SetTraceEnabled(true);
+  winsim::TakeTrace();
+  DrawInPass(effect);
+  std::vector<std::string> values;
+  for (const std::string& line : winsim::TakeTrace())
+    if (line.rfind("Parameter ", 0) == 0) values.push_back(line);
+  EXPECT_EQ(values, (std::vector<std::string>{
+                        "Parameter effect#1 Flat=texture#1 64x32 A8R8G8B8 MANAGED levels=1",
+                        "Parameter effect#1 Cube=cubetexture#1 16 R32F DEFAULT levels=2",
+                        "Parameter effect#1 Volume=volumetexture#1 8x4x2 X8R8G8B8 MANAGED levels=1",
+                        "Parameter effect#1 Empty=null"}));
+  effect->SetTexture("Flat", nullptr);
+  effect->SetTexture("Cube", nullptr);
+  effect->SetTexture("Volume", nullptr);
+  flat->Release();
+  cube->Release();
+  volume->Release();
+}
+
 TEST_F(TracedParameters, NothingIsFollowedByDefaultNorOutsideAPass) {
   ID3DXEffect* effect = Compile(kSource);
   ASSERT_NE(effect, nullptr);

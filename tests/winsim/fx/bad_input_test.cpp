@@ -1,6 +1,10 @@
 // Hostile and broken input: every case ends in an error message, never a crash, a hang or a
 // recursion as deep as the input.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "fx_test_support.h"
 
@@ -111,6 +115,29 @@ TEST(BadInputEdge, MissingMainFile) {
   const winsim::fx::ParseResult result = winsim::fx::ParseEffectFile("C:\\fx\\none.fx", options);
   EXPECT_EQ(winsim::fx::FormatDiagnostics(result.errors),
             "C:\\fx\\none.fx(1,1): error X3511: cannot open file 'C:\\fx\\none.fx'\n");
+}
+
+}  // namespace
+
+namespace {
+
+// The tools' reader of the file system takes regular files only: a folder or a device given as
+// an effect file is a file that cannot be opened, not an exception or an endless read.
+TEST(FileSystemReader, ReadsRegularFilesAndRefusesFoldersAndDevices) {
+  const std::string folder = ::testing::TempDir() + "fennivar-fx-reader-" + std::to_string(::getpid());
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder + "/a.fx", std::ios::binary) << "float4 Tint;";
+  const winsim::fx::SourceReader reader = winsim::fx::FileSystemReader();
+  std::string text;
+  EXPECT_TRUE(reader(folder + "/a.fx", text));
+  EXPECT_EQ(text, "float4 Tint;");
+  for (const std::string& path : {folder, folder + "/missing.fx", std::string("/dev/zero"), std::string("/dev/null")})
+    EXPECT_FALSE(reader(path, text)) << path;
+  winsim::fx::ParseOptions options;
+  options.reader = reader;
+  const winsim::fx::ParseResult result = winsim::fx::ParseEffectFile(folder, options);
+  EXPECT_FALSE(result.succeeded);
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

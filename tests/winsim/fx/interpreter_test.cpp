@@ -211,8 +211,15 @@ TEST(Interpreter, EndlessLoopsStopAtTheIterationLimit) {
     const interptest::Outcome outcome = RunShader(Shader(body));
     EXPECT_EQ(outcome.errors, "");
     EXPECT_FALSE(outcome.ran) << body;
-    EXPECT_EQ(outcome.runError, "loops ran more than 65536 times for one texel");
+    EXPECT_EQ(outcome.runError,
+              "loops ran more than 65536 times for one texel in function 'F' (the interpreter's loop limit)");
   }
+  // The message names the function whose loop ran away, not the entry point that called it.
+  const interptest::Outcome nested =
+      RunShader(Shader("return Spin(p.x);", "float Spin(float x) { while (x > 0) x += 1; return x; }\n"));
+  EXPECT_FALSE(nested.ran);
+  EXPECT_EQ(nested.runError,
+            "loops ran more than 65536 times for one texel in function 'Spin' (the interpreter's loop limit)");
   // Within the limit the same nest runs.
   const interptest::Outcome bounded =
       RunShader(Shader("float x = 0; for (int i = 0; i < 200; i++) for (int j = 0; j < 200; j++) x++; return x;"));

@@ -1,6 +1,7 @@
 // Images from files and streams: GIF frames in the time dimension with their delays and loop
 // count, PNG images of one page, and the statuses of files that are missing or no image.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <winsim/control.h>
@@ -70,7 +71,7 @@ class ImageLoadingTest : public ::testing::Test {
     return pixels;
   }
 
- private:
+  // The test's own folder, where it also makes folders and pipes named like images.
   std::filesystem::path folder_;
 };
 
@@ -196,6 +197,26 @@ TEST_F(ImageLoadingTest, Statuses) {
   const std::wstring good = WriteFile("a.gif", gifwriter::Write(ThreeFrames()));
   winsim::InjectFault("GdipLoadImageFromFile", 1, E_OUTOFMEMORY);
   EXPECT_EQ(GdipLoadImageFromFile(good.c_str(), &image), OutOfMemory);
+  EXPECT_EQ(image, nullptr);
+}
+
+// A folder, a device or a pipe behind the name, or a read that fails, is an error of the
+// system, not an exception that ends the host.
+TEST_F(ImageLoadingTest, FoldersDevicesPipesAndFailedReadsAreWin32Errors) {
+  GpImage* image = reinterpret_cast<GpImage*>(1);
+  std::filesystem::create_directory(folder_ / "dir.gif");
+  ASSERT_EQ(mkfifo((folder_ / "pipe.gif").c_str(), 0600), 0);
+  for (const std::string& path : {winsim::ToWindowsPath((folder_ / "dir.gif").string()),
+                                 winsim::ToWindowsPath(folder_.string()) + "\\",
+                                 winsim::ToWindowsPath((folder_ / "pipe.gif").string()), std::string("C:\\dev\\zero"),
+                                 std::string("C:\\dev\\null")}) {
+    SCOPED_TRACE(path);
+    EXPECT_EQ(GdipLoadImageFromFile(Wide(path).c_str(), &image), Win32Error);
+    EXPECT_EQ(image, nullptr);
+  }
+  const std::wstring good = WriteFile("a.gif", gifwriter::Write(ThreeFrames()));
+  winsim::InjectFault("ReadFile", 1, E_FAIL);
+  EXPECT_EQ(GdipLoadImageFromFile(good.c_str(), &image), Win32Error);
   EXPECT_EQ(image, nullptr);
 }
 

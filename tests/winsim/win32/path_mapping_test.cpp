@@ -93,6 +93,19 @@ TEST_F(PathMapping, FoldersOpenOnlyWithBackupSemantics) {
   EXPECT_EQ(GetLastError(), DWORD(ERROR_FILE_NOT_FOUND));
 }
 
+// A pipe or a device behind a Windows path is no file a Windows program opens there: refused at
+// once (a pipe without a writer would otherwise make the open wait for ever).
+TEST_F(PathMapping, PipesAndDevicesDoNotOpen) {
+  ASSERT_EQ(mkfifo((root + "/Effects/pipe.fx").c_str(), 0600), 0);
+  for (const std::string& path : {Windows(root) + "\\Effects\\pipe.fx", std::string("C:\\dev\\null")}) {
+    SCOPED_TRACE(path);
+    HANDLE handle = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    EXPECT_EQ(handle, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_ACCESS_DENIED));
+  }
+}
+
 TEST_F(PathMapping, CompareFileTimeOrdersTimes) {
   FILETIME early{5, 1}, late{4, 2};
   EXPECT_EQ(CompareFileTime(&early, &late), -1);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -65,12 +66,96 @@ HWND FocusWindow();
 void ResetDesktop();
 size_t LiveWindowCount();
 size_t LiveMenuCount();
+// Message hooks set (SetWindowsHookExA) and not yet removed.
+size_t LiveHookCount();
 // How often DrawMenuBar was called for `window`.
 int MenuBarRedrawCount(HWND window);
 // Modules: a handle's resources come from the resource script it names. A module built as a
 // shared library names its script in the symbol winsim_module_resource_script; tests that link
 // the plug-in's code directly register one by hand.
 void RegisterModuleResources(HINSTANCE module, std::string resourceScriptPath);
+
+// ---- mouse -------------------------------------------------------------------------------------
+// The user clicks the point `client` (client coordinates of `window`): the deepest visible,
+// enabled window under it that does not answer WM_NCHITTEST with HTTRANSPARENT receives the
+// button's messages in its own client coordinates, with MK_CONTROL / MK_SHIFT in wParam and the
+// keys held (GetKeyState) while they are handled; a double click is down, up, double click, up
+// (the double click only for classes with CS_DBLCLKS). The cursor moves there; the queue is
+// pumped. Returns the window that received the click (null when the point is outside `window`).
+enum class MouseButton { Left, Right, Middle };
+struct ClickOptions {
+  MouseButton button = MouseButton::Left;
+  bool control = false;
+  bool shift = false;
+  bool doubleClick = false;
+};
+HWND Click(HWND window, POINT client, ClickOptions options = {});
+
+// ---- menus --------------------------------------------------------------------------------------
+// A menu's modal loop as the user sees it: the popup of TrackPopupMenu or the menu bar opened by
+// ChooseMenuCommand.
+struct MenuLoopRecord {
+  HWND owner = nullptr;
+  HMENU menu = nullptr;       // the popup shown
+  bool popup = true;          // TrackPopupMenu (false: the menu bar)
+  UINT flags = 0;             // TPM_* of TrackPopupMenu
+  POINT at{};                 // screen position of TrackPopupMenu
+};
+// Plays the user while a popup is open: returns the command chosen (0: the menu is dismissed).
+// Keys pressed meanwhile (PressKey) belong to the menu: they pass the message hooks but reach
+// no window. Without a handler popups are dismissed.
+void SetMenuHandler(std::function<UINT(const MenuLoopRecord&)> handler);
+const std::vector<MenuLoopRecord>& MenuLoops();
+// The user opens the popup of `window`'s menu bar that holds `command` and clicks it: the
+// window gets WM_ENTERMENULOOP, WM_INITMENU, WM_INITMENUPOPUP, WM_EXITMENULOOP, and WM_COMMAND
+// when the item is enabled after WM_INITMENUPOPUP. Pumps the queue. False when the menu bar has
+// no such item or the item is grayed or disabled.
+bool ChooseMenuCommand(HWND window, UINT command);
+// True inside a menu's modal loop.
+bool InMenuLoop();
+
+// ---- file dialogs --------------------------------------------------------------------------------
+struct FileDialogRecord {
+  bool save = false;  // GetSaveFileNameA
+  HWND owner = nullptr;
+  std::vector<std::pair<std::string, std::string>> filter;  // (description, pattern)
+  std::string initialFolder;
+  std::string presetFile;  // what lpstrFile held
+  DWORD flags = 0;
+  std::string defaultExtension;
+  std::string title;
+  std::vector<std::string> refused;  // answers the dialog did not accept, with the reason
+  std::string result;                // the path given back; empty when cancelled
+};
+// Plays the user of a file dialog: a path typed into it (relative ones are relative to the
+// folder shown) or nothing to cancel. A dialog that refuses an answer (a file that must exist,
+// a folder that must exist, an existing file the user does not want to replace) asks again;
+// `record.refused` lists what it refused. Without a handler dialogs are cancelled.
+struct FileDialogAnswer {
+  std::optional<std::string> path;  // nothing: Cancel
+  bool replaceExisting = true;      // the answer to OFN_OVERWRITEPROMPT's question
+};
+void SetFileDialogHandler(std::function<FileDialogAnswer(const FileDialogRecord&)> handler);
+const std::vector<FileDialogRecord>& FileDialogs();
+void ClearFileDialogs();
+
+// ---- drag and drop -------------------------------------------------------------------------------
+// The user drops files (Windows paths) on the point `client` of `window`: the window there, or
+// its nearest ancestor that accepts files (DragAcceptFiles), gets WM_DROPFILES with a new drop
+// handle; the queue is pumped. Returns the window that received it, or null when none accepts.
+HWND DropFiles(HWND window, const std::vector<std::string>& paths, POINT client = {});
+// Drop handles given out and not yet given back with DragFinish.
+size_t LiveDropHandles();
+
+// ---- list views ----------------------------------------------------------------------------------
+// The colours custom draw chose for a cell the last time the list view painted it (CLR_DEFAULT
+// resolved to the window colours); painted is false for a cell not painted since it was filled.
+struct CellColors {
+  bool painted = false;
+  COLORREF text = 0;
+  COLORREF background = 0;
+};
+CellColors ListViewCellColors(HWND listView, int item, int subItem);
 
 // ---- painting and GDI objects ----------------------------------------------------------------
 // What a control's parent answered the last time the control was painted (WM_CTLCOLORSTATIC for
@@ -133,6 +218,13 @@ const DeviceConfig& CurrentDeviceConfig();
 // function name ("D3DXCreateEffectPool"). Each fault fires once.
 void InjectFault(std::string method, int nth, HRESULT hr);
 void ClearFaults();
+// Called at every fault point as it is reached, on the calling thread, before the injected
+// faults: a failure it returns is the call's result. The fault sweep counts and picks calls
+// through it. Null (the default) turns it off.
+using FaultObserver = HRESULT (*)(const char* method);
+void SetFaultObserver(FaultObserver observer);
+// Whether `method` is a name InjectFault can make fail (any other name would never fire).
+bool IsFaultMethod(std::string_view method);
 
 // The trace of calls that change what would be drawn, one line each; the format is documented
 // in winsim/d3d9/trace.h. TakeTrace returns the lines since the last take and forgets them.
@@ -163,6 +255,18 @@ struct SurfacePixels {
   std::vector<float> rgba;   // width * height * 4, rows top to bottom
 };
 bool ReadSurface(IDirect3DSurface9* surface, SurfacePixels* pixels);
+
+// ---- pictures ---------------------------------------------------------------------------------
+// Whether draws render into their targets, and effect passes bind their compiled vertex and pixel
+// shaders with constants, samplers and textures at BeginPass and CommitChanges. Off by default:
+// then draws only check and trace, and passes set their render states only.
+void SetRendering(bool enabled);
+bool Rendering();
+// Threads that rasterise (0: one per core, at most 8). The pictures are the same whatever it is.
+void SetRenderThreads(int count);
+// Why draws were skipped since the last take (a shader that cannot run, a draw too large), one
+// line each; a shader's failure is said once.
+std::vector<std::string> TakeRenderMessages();
 
 // The host's own effect: for each name, a float4x4 parameter when the name starts with "mat",
 // else a float4; an entry "type name" gives the type instead (bool, int, float, float2, float3,

@@ -61,6 +61,13 @@ typedef struct tagCREATESTRUCTA {
   DWORD dwExStyle;
 } CREATESTRUCTA, *LPCREATESTRUCTA;
 
+// The header of every WM_NOTIFY message.
+typedef struct tagNMHDR {
+  HWND hwndFrom;
+  UINT_PTR idFrom;
+  UINT code;
+} NMHDR, *LPNMHDR;
+
 typedef struct tagPAINTSTRUCT {
   HDC hdc;
   BOOL fErase;
@@ -216,6 +223,21 @@ typedef struct tagMSGBOXPARAMSA {
 #define WM_UNDO 0x0304
 #define WM_USER 0x0400
 #define WM_APP 0x8000
+
+// Mouse messages: the keys held (wParam) and the hit-test codes of WM_NCHITTEST.
+#define MK_LBUTTON 0x0001
+#define MK_RBUTTON 0x0002
+#define MK_SHIFT 0x0004
+#define MK_CONTROL 0x0008
+#define MK_MBUTTON 0x0010
+#define HTERROR (-2)
+#define HTTRANSPARENT (-1)
+#define HTNOWHERE 0
+#define HTCLIENT 1
+#define HTCAPTION 2
+#define HTSYSMENU 3
+#define HTMENU 5
+#define HTCLOSE 20
 
 // WM_SIZE, WM_ACTIVATE, WM_SYSCOMMAND
 #define SIZE_RESTORED 0
@@ -719,6 +741,18 @@ typedef struct tagMSGBOXPARAMSA {
 #define MIIM_BITMAP 0x00000080
 #define MIIM_FTYPE 0x00000100
 
+// TrackPopupMenu
+#define TPM_LEFTBUTTON 0x0000L
+#define TPM_RIGHTBUTTON 0x0002L
+#define TPM_LEFTALIGN 0x0000L
+#define TPM_CENTERALIGN 0x0004L
+#define TPM_RIGHTALIGN 0x0008L
+#define TPM_TOPALIGN 0x0000L
+#define TPM_VCENTERALIGN 0x0010L
+#define TPM_BOTTOMALIGN 0x0020L
+#define TPM_NONOTIFY 0x0080L
+#define TPM_RETURNCMD 0x0100L
+
 // ---- message boxes -----------------------------------------------------------------------------
 #define MB_OK 0x00000000L
 #define MB_OKCANCEL 0x00000001L
@@ -759,7 +793,11 @@ typedef struct tagMSGBOXPARAMSA {
 // ---- system colours ----------------------------------------------------------------------------
 #define COLOR_WINDOW 5
 #define COLOR_WINDOWTEXT 8
+#define COLOR_HIGHLIGHT 13
+#define COLOR_HIGHLIGHTTEXT 14
 #define COLOR_BTNFACE 15
+#define COLOR_GRAYTEXT 17
+#define COLOR_BTNTEXT 18
 #define COLOR_3DFACE COLOR_BTNFACE
 
 extern "C" {
@@ -847,6 +885,10 @@ BOOL WINAPI DeleteMenu(HMENU menu, UINT position, UINT flags);
 BOOL WINAPI RemoveMenu(HMENU menu, UINT position, UINT flags);
 BOOL WINAPI DrawMenuBar(HWND window);
 HMENU WINAPI LoadMenuA(HINSTANCE instance, LPCSTR menuName);
+// Shows a popup menu at (x, y) in screen coordinates and runs its modal loop; the choice is
+// posted to `owner` as WM_COMMAND, or returned with TPM_RETURNCMD.
+BOOL WINAPI TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner,
+                           const RECT* rect);
 
 // Dialogs
 HWND WINAPI CreateDialogParamA(HINSTANCE instance, LPCSTR templateName, HWND parent,
@@ -872,5 +914,8 @@ int WINAPI MessageBoxIndirectA(const MSGBOXPARAMSA* params);
 HCURSOR WINAPI LoadCursorA(HINSTANCE instance, LPCSTR cursorName);
 HCURSOR WINAPI SetCursor(HCURSOR cursor);
 HCURSOR WINAPI GetCursor(void);
+// The cursor's position in screen coordinates: where the last mouse input happened.
+BOOL WINAPI GetCursorPos(LPPOINT point);
+BOOL WINAPI SetCursorPos(int x, int y);
 
 }  // extern "C"
