@@ -287,7 +287,9 @@ TEST_F(ScriptRunTarget, TheClearColourIsClampedAndPackedAsBytes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.colour);
     auto e = TargetEffect(c.rgba.empty() ? "Clear=Color;" : "ClearSetColor=ClearColor; Clear=Color;");
-    if (!c.rgba.empty()) ASSERT_EQ(e->effect->SetFloatArray("ClearColor", c.rgba.data(), 4), D3D_OK);
+    if (!c.rgba.empty()) {
+      ASSERT_EQ(e->effect->SetFloatArray("ClearColor", c.rgba.data(), 4), D3D_OK);
+    }
     EXPECT_EQ(Run(*e), 0);
     EXPECT_THAT(Log(), ElementsAre(std::string("Clear flags=1 color=") + c.colour + " z=1 @10,20,300x200 z0.25-0.75"));
   }
