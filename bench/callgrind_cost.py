@@ -4,7 +4,9 @@
 Reads a callgrind output file collected inside one measured function (--toggle-collect) and
 prints the instructions spent in the plug-in per call of that function: everything collected
 minus what the platform (winsim, the simulated Direct3D/D3DX/Win32, and simhost, the simulated
-host) cost when the plug-in called it. libc and libstdc++ count with whoever called them.
+host) cost when the plug-in called it, and minus the benchmark's own code. libc and libstdc++
+count with whoever called them. Run the program with LD_BIND_NOW=1, so that resolving symbols
+does not count.
 
 usage: callgrind_cost.py CALLGRIND_OUT MEASURED_FUNCTION [--top N]
 (--top N lists the N functions of most instructions of their own, platform included)
@@ -81,6 +83,20 @@ def parse(path):
 
 def plugin_cost(path, measured):
     total, self_cost, edges, function_file = parse(path)
+    platform = platform_functions(edges, function_file)
+    platform_share = sum(incl for (caller, fn), (calls, incl) in edges.items()
+                         if caller not in platform and fn in platform)
+    # The benchmark's own loop around the plug-in's calls counts with the platform.
+    platform_share += sum(cost for fn, cost in self_cost.items() if "/bench/" in (function_file.get(fn) or ""))
+    is_measured = re.compile(r"(^|::)" + re.escape(measured)).search
+    calls = sum(c for (caller, fn), (c, incl) in edges.items() if is_measured(fn) and not is_measured(caller))
+    allocations = sum(c for (caller, fn), (c, incl) in edges.items()
+                      if caller not in platform and is_allocation(fn) and not is_allocation(caller))
+    return total, platform_share, calls, allocations
+
+
+def platform_functions(edges, function_file):
+    """The platform's functions, and the library code only the platform reaches."""
     platform = {fn for fn, file in function_file.items() if file and is_platform_file(file)}
     for (caller, fn) in edges:
         function_file.setdefault(fn, "")
@@ -97,13 +113,7 @@ def plugin_cost(path, measured):
                 plugin.add(fn)
                 work.append(fn)
     platform |= set(function_file) - plugin
-    platform_share = sum(incl for (caller, fn), (calls, incl) in edges.items()
-                         if caller not in platform and fn in platform)
-    is_measured = re.compile(r"(^|::)" + re.escape(measured)).search
-    calls = sum(c for (caller, fn), (c, incl) in edges.items() if is_measured(fn) and not is_measured(caller))
-    allocations = sum(c for (caller, fn), (c, incl) in edges.items()
-                      if caller not in platform and is_allocation(fn) and not is_allocation(caller))
-    return total, platform_share, calls, allocations
+    return platform
 
 
 def main():
@@ -118,8 +128,11 @@ def main():
           f"({calls} calls; all {total / calls:.0f}, platform {platform_share / calls:.0f}; "
           f"plug-in allocations {allocations / calls:.2f})")
     if top:
-        _, self_cost, _, _ = parse(path)
-        for c, fn in sorted(((c, fn) for fn, c in self_cost.items()), reverse=True)[:top]:
+        _, self_cost, _, function_file = parse(path)
+        platform = platform_functions(*parse(path)[2:])
+        mine = [(c, fn) for fn, c in self_cost.items()
+                if fn not in platform and "/bench/" not in (function_file.get(fn) or "")]
+        for c, fn in sorted(mine, reverse=True)[:top]:
             print(f"{c / calls:10.1f}  {fn[:150]}")
     return 0
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "effect/ParameterEntry.h"
+#include "effect/ParameterWalks.h"
 #include "effect/PassInfo.h"
 #include "effect/TechniqueInfo.h"
 #include "effect/TechniqueTable.h"
@@ -52,6 +53,7 @@ struct EffectData {
   IncludedFiles includes;
 
   std::map<D3DXHANDLE, ParameterEntry> parameters;
+  ParameterWalks walks;                   // derived from `parameters` by the scene's walks
   std::map<D3DXHANDLE, TechniqueInfo> techniqueInfos;
   std::map<D3DXHANDLE, PassInfo> passInfos;
   std::vector<D3DXHANDLE> techniques;     // candidates in priority order

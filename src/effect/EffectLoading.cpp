@@ -98,6 +98,7 @@ void UnloadEffect(EffectData& e) {
   if (e.effect) WriteLog("Unload effect file: " + e.path + "\n\n", false);
   // Parameter entries release what they own (strings, animated textures) as they go.
   e.offscreenTargets.clear();
+  e.walks.Reset();
   e.parameters.clear();
   e.techniqueInfos.clear();
   e.passInfos.clear();

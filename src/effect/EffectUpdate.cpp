@@ -53,7 +53,8 @@ int UpdateEffect(EffectData& e, int subsetCount, bool& changed) {
 
   if (AutoReload() && !e.path.empty()) {
     const uint32_t now = GetTickCount();
-    if (now >= e.lastCheckTick + kCheckIntervalMs) {
+    // Elapsed time as a difference, so the check goes on when the tick count wraps (49.7 days).
+    if (now - e.lastCheckTick >= kCheckIntervalMs) {
       e.lastCheckTick = now;
       const uint64_t written = GetFileWriteTime(e.path);
       const IncludeState includes =

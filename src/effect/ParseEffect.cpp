@@ -123,6 +123,7 @@ bool ClassifyParameter(EffectData& e, D3DXHANDLE parameter, const D3DXPARAMETER_
 }  // namespace
 
 int ClassifyParameters(EffectData& e) {
+  e.walks.Reset();  // the parameters change: the walks are derived again
   D3DXEFFECT_DESC effectDesc{};
   if (FAILED(e.effect->GetDesc(&effectDesc))) return 1;
   bool failed = false;

@@ -274,6 +274,23 @@ void RestoreTargets(IDirect3DDevice9* device, const ScriptState& state) {
   device->SetViewport(&state.savedViewport);
 }
 
+// A pass without a script: the geometry drawn once through it.
+HRESULT DrawPass(EffectData& e, D3DXHANDLE technique, D3DXHANDLE pass, int passIndex, RenderCallback& callback) {
+  e.effect->SetTechnique(technique);
+  const HRESULT r = callback.DrawGeometry(&e, passIndex);
+  if (r != 0) ReportDrawFailure(e, technique, pass, r);
+  return r;
+}
+
+// A technique without any script: its passes in order, the first failure ending the run.
+HRESULT RunPlainTechnique(EffectData& e, D3DXHANDLE technique, const TechniqueInfo& info, RenderCallback& callback) {
+  HRESULT r = 0;
+  for (size_t i = 0; i < info.passes.size() && r == 0; ++i)
+    r = DrawPass(e, technique, info.passes[i].handle, info.passes[i].index, callback);
+  if (r != 0) e.unloadRequested = true;
+  return r;
+}
+
 // Entry 0 of the object list: the technique of a pre- or post-processing effect.
 D3DXHANDLE SceneTechnique(const EffectData& e) {
   const auto& list = e.techniqueTable.lists[PassModeObject];
@@ -294,9 +311,11 @@ HRESULT ExecuteTargetCommand(RenderCallback& callback, const ScriptCommand& comm
     case ScriptRenderColorTarget1:
     case ScriptRenderColorTarget2:
     case ScriptRenderColorTarget3:
+      state.Capture();
       code = SetColorTarget(command, e, state);
       break;
     case ScriptRenderDepthStencilTarget:
+      state.Capture();
       code = SetDepthStencilTarget(command, e, state);
       break;
     case ScriptClearSetColor:
@@ -323,27 +342,23 @@ HRESULT RunPass(D3DXHANDLE pass, ScriptState& state, EffectData& e, D3DXHANDLE t
   ID3DXEffect* fx = e.effect.Get();
   const auto info = e.passInfos.find(pass);
   const PassInfo* passInfo = info == e.passInfos.end() ? nullptr : &info->second;
-  const int passIndex = passInfo ? passInfo->passIndex : 0;
+  if (!passInfo || !passInfo->hasScript) return DrawPass(e, technique, pass, passInfo ? passInfo->passIndex : 0, callback);
 
+  // A pass script has no loops and no external scene; its target changes are put back by the
+  // technique's run, not at the end of the pass.
+  const int passIndex = passInfo->passIndex;
   HRESULT r = 0;
-  if (!passInfo || !passInfo->hasScript) {
-    fx->SetTechnique(technique);
-    r = callback.DrawGeometry(&e, passIndex);
-  } else {
-    // A pass script has no loops and no external scene; its target changes are put back by the
-    // technique's run, not at the end of the pass.
-    for (const ScriptCommand& command : passInfo->commands) {
-      if (command.type >= ScriptRenderColorTarget0 && command.type <= ScriptClearDepth) {
-        if (HRESULT code = ExecuteTargetCommand(callback, command, e, technique, state); code != 0) return code;
-      } else if (command.type == ScriptDrawGeometry) {
-        fx->SetTechnique(technique);
-        r = callback.DrawGeometry(&e, passIndex);
-      } else if (command.type == ScriptDrawBuffer) {
-        fx->SetTechnique(technique);
-        r = callback.DrawBuffer(&e, passIndex);
-      }
-      if (r != 0) break;
+  for (const ScriptCommand& command : passInfo->commands) {
+    if (command.type >= ScriptRenderColorTarget0 && command.type <= ScriptClearDepth) {
+      if (HRESULT code = ExecuteTargetCommand(callback, command, e, technique, state); code != 0) return code;
+    } else if (command.type == ScriptDrawGeometry) {
+      fx->SetTechnique(technique);
+      r = callback.DrawGeometry(&e, passIndex);
+    } else if (command.type == ScriptDrawBuffer) {
+      fx->SetTechnique(technique);
+      r = callback.DrawBuffer(&e, passIndex);
     }
+    if (r != 0) break;
   }
   if (r != 0) ReportDrawFailure(e, technique, pass, r);
   return r;
@@ -357,8 +372,12 @@ HRESULT RunTechnique(EffectData& e, D3DXHANDLE technique, ScriptState& state, bo
   const TechniqueInfo* techniqueInfo = info == e.techniqueInfos.end() ? nullptr : &info->second;
 
   HRESULT r = 0;
-  if (!techniqueInfo || !techniqueInfo->hasScript) {
+  if (techniqueInfo && !techniqueInfo->hasScript) {
     // Without a script there is nothing before the scene: the passes run in the finish.
+    if (stopAtExternal) return 0;
+    for (size_t i = 0; i < techniqueInfo->passes.size() && r == 0; ++i)
+      r = RunPass(techniqueInfo->passes[i].handle, state, e, technique, callback);
+  } else if (!techniqueInfo) {
     if (stopAtExternal) return 0;
     D3DXTECHNIQUE_DESC desc{};
     if (FAILED(fx->GetTechniqueDesc(technique, &desc))) desc.Passes = 0;
@@ -381,7 +400,10 @@ HRESULT RunObjectScript(EffectData& e, int passMode, int subset, bool useTexture
     callback.DrawGeometry(nullptr, 0);  // the host's own shading
     return 0;
   }
-  ScriptState state(e.device.Get());
+  // Most object techniques have no script: nothing to capture or put back for them.
+  const auto info = e.techniqueInfos.find(technique);
+  if (info != e.techniqueInfos.end() && info->second.plain) return RunPlainTechnique(e, technique, info->second, callback);
+  ScriptState state(e.device.Get(), ScriptState::CaptureLater{});
   return RunTechnique(e, technique, state, false, callback);
 }
 

@@ -51,8 +51,17 @@ struct ScriptState {
   // Captures the device's colour targets 0-3, depth-stencil surface and viewport; failed
   // queries leave null surfaces (and a zero viewport).
   explicit ScriptState(IDirect3DDevice9* device);
+  // Captures them at the first target command instead (Capture): the run of an object draw,
+  // in which nothing changes the targets before its script does, and which mostly changes none.
+  struct CaptureLater {};
+  ScriptState(IDirect3DDevice9* device, CaptureLater) : device_(device) {}
   ScriptState(const ScriptState&) = delete;
   ScriptState& operator=(const ScriptState&) = delete;
+
+  // The capture of the constructor, once.
+  void Capture() {
+    if (!captured_) CaptureNow();
+  }
 
   int resumeIndex = 0;         // technique-script command where the next run starts
   uint32_t restoreMask = 0;    // bit 0: depth-stencil changed; bit i + 1: colour target i changed
@@ -64,6 +73,12 @@ struct ScriptState {
   float clearDepth = 1.0f;
   LoopStack loopStack;
   int loopIterations = 0;      // loop bodies entered in this run, all loops together
+
+ private:
+  void CaptureNow();
+
+  IDirect3DDevice9* device_ = nullptr;
+  bool captured_ = false;
 };
 
 // A run repeats loop bodies at most this often in all: a loop count read from a parameter may be

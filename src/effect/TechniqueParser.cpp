@@ -172,8 +172,16 @@ int ParseTechniquesAndPasses(EffectData& e) {
     failed |= ParseTechnique(e, technique);
     D3DXTECHNIQUE_DESC desc{};
     if (FAILED(fx->GetTechniqueDesc(technique, &desc))) continue;
+    TechniqueInfo& info = e.techniqueInfos[technique];
+    info.plain = !info.hasScript;
     for (UINT i = 0; i < desc.Passes; ++i) {
-      if (const D3DXHANDLE pass = fx->GetPass(technique, i)) failed |= ParsePass(e, technique, pass, static_cast<int>(i));
+      const D3DXHANDLE pass = fx->GetPass(technique, i);
+      if (pass) failed |= ParsePass(e, technique, pass, static_cast<int>(i));
+      // A pass that could not be read draws as pass 0.
+      const auto parsed = e.passInfos.find(pass);
+      const bool known = pass && parsed != e.passInfos.end();
+      info.passes.push_back({pass, known ? parsed->second.passIndex : 0});
+      if (known && parsed->second.hasScript) info.plain = false;
     }
   }
   return failed;

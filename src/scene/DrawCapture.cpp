@@ -7,20 +7,23 @@
 
 namespace {
 
-// A failed read (no effect, no such parameter) leaves the record's default.
+constexpr D3DMATRIX kIdentity = {{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}}};
+
+void SetIdentity(D3DXMATRIX& m) { static_cast<D3DMATRIX&>(m) = kIdentity; }
+
+// A failed read (no effect, no such parameter) gives the record's default.
 void ReadMatrix(ID3DXEffect* effect, D3DXHANDLE handle, D3DXMATRIX& out) {
-  if (effect && handle) effect->GetMatrix(handle, &out);
+  if (!effect || !handle || FAILED(effect->GetMatrix(handle, &out))) SetIdentity(out);
 }
 
 void ReadVector(ID3DXEffect* effect, D3DXHANDLE handle, D3DXVECTOR4& out) {
-  if (effect && handle) effect->GetVector(handle, &out);
+  if (!effect || !handle || FAILED(effect->GetVector(handle, &out))) out = D3DXVECTOR4(0, 0, 0, 0);
 }
 
 }  // namespace
 
-void CaptureDrawArguments(DrawRecord& record, bool indexed, D3DPRIMITIVETYPE type, INT baseVertexIndex,
-                          UINT minVertexIndex, UINT vertexCount, UINT startIndex, UINT primitiveCount) {
-  record = DrawRecord{};
+void SetDrawArguments(DrawRecord& record, bool indexed, D3DPRIMITIVETYPE type, INT baseVertexIndex,
+                      UINT minVertexIndex, UINT vertexCount, UINT startIndex, UINT primitiveCount) {
   record.indexed = indexed;
   record.primitiveType = type;
   record.baseVertexIndex = baseVertexIndex;
@@ -28,6 +31,12 @@ void CaptureDrawArguments(DrawRecord& record, bool indexed, D3DPRIMITIVETYPE typ
   record.vertexCount = vertexCount;
   record.startIndex = startIndex;
   record.primitiveCount = primitiveCount;
+}
+
+void CaptureDrawArguments(DrawRecord& record, bool indexed, D3DPRIMITIVETYPE type, INT baseVertexIndex,
+                          UINT minVertexIndex, UINT vertexCount, UINT startIndex, UINT primitiveCount) {
+  record = DrawRecord{};
+  SetDrawArguments(record, indexed, type, baseVertexIndex, minVertexIndex, vertexCount, startIndex, primitiveCount);
   record.drawType = 0;
   record.passKind = -1;
 }
@@ -35,6 +44,7 @@ void CaptureDrawArguments(DrawRecord& record, bool indexed, D3DPRIMITIVETYPE typ
 void CaptureObjectDraw(DrawRecord& record, int drawType, const ModelData& object, IDirect3DDevice9* device,
                        ID3DXEffect* hostEffect, const HostEffectParams& params) {
   const HostApi& host = Host();
+  record.stateBlock = nullptr;
   record.subset = host.GetCurrentSubsetIndex();
   record.drawType = drawType;
   record.passKind = drawType - 1;
@@ -49,8 +59,8 @@ void CaptureObjectDraw(DrawRecord& record, int drawType, const ModelData& object
     ReadMatrix(hostEffect, params.matWorldViewProj, record.hostWorldViewProjection);
     ReadMatrix(hostEffect, params.matLightViewProj, record.lightWorldViewProjection);
     if (object.IsModel()) {
-      D3DXMatrixIdentity(&record.world);
-      D3DXMatrixIdentity(&record.hostWorld);
+      SetIdentity(record.world);
+      SetIdentity(record.hostWorld);
     } else {
       record.world = object.world;
       ReadMatrix(hostEffect, params.matWorld, record.hostWorld);
@@ -59,7 +69,9 @@ void CaptureObjectDraw(DrawRecord& record, int drawType, const ModelData& object
     ReadVector(hostEffect, params.ToonColor, record.hostToonColor);
     ReadVector(hostEffect, params.SpcColor, record.hostSpecularColor);
     ReadVector(hostEffect, params.DifColor, record.hostDiffuseColor);
-    if (hostEffect && params.transp) hostEffect->GetBool(params.transp, &record.hostTransparency);
+    record.hostTransparency = FALSE;
+    if (hostEffect && params.transp && FAILED(hostEffect->GetBool(params.transp, &record.hostTransparency)))
+      record.hostTransparency = FALSE;
   } else {
     // Without the host's effect the device's world transform is the draw's, relative to the
     // world the frame started with.
@@ -67,9 +79,15 @@ void CaptureObjectDraw(DrawRecord& record, int drawType, const ModelData& object
     D3DXMATRIX deviceWorld;
     if (SUCCEEDED(device->GetTransform(D3DTS_WORLD, &deviceWorld)))
       D3DXMatrixMultiply(&record.world, &deviceWorld, &snapshot.world0Inverse);
+    else
+      SetIdentity(record.world);
     record.hostWorld = record.world;
     record.hostWorld._41 = record.hostWorld._42 = record.hostWorld._43 = 0.0f;
     D3DXMatrixMultiply(&record.lightWorldViewProjection, &record.world, &snapshot.lightViewProjection);
+    SetIdentity(record.hostWorldViewProjection);
+    record.hostEdgeColor = record.hostToonColor = record.hostSpecularColor = record.hostDiffuseColor =
+        D3DXVECTOR4(0, 0, 0, 0);
+    record.hostTransparency = FALSE;
   }
   ReadMatrix(hostEffect, params.matRotate, record.hostRotation);
 }

@@ -8,14 +8,17 @@
 
 class ModelData;
 
-// Starts `record` afresh with the arguments of a draw call. A non-indexed draw keeps its start
-// vertex in startIndex.
+// The arguments of a draw call into `record`, the rest of it unchanged. A non-indexed draw keeps
+// its start vertex in startIndex.
+void SetDrawArguments(DrawRecord& record, bool indexed, D3DPRIMITIVETYPE type, INT baseVertexIndex,
+                      UINT minVertexIndex, UINT vertexCount, UINT startIndex, UINT primitiveCount);
+// Starts `record` afresh with the arguments of a draw call (a draw that is no object's).
 void CaptureDrawArguments(DrawRecord& record, bool indexed, D3DPRIMITIVETYPE type, INT baseVertexIndex,
                           UINT minVertexIndex, UINT vertexCount, UINT startIndex, UINT primitiveCount);
 
-// Fills the object part of `record` for draw type `drawType` (1-5): subset, textures and flags
-// from the hook library, the world and host matrices and colours from the host's effect
-// (`hostEffect` may be null) or, when the draw does not use it, from the device. Allocates
-// nothing: it runs for every object draw.
+// Fills every field of `record` but the arguments for draw type `drawType` (1-5): subset,
+// textures and flags from the hook library, the world and host matrices and colours from the
+// host's effect (`hostEffect` may be null) or, when the draw does not use it, from the device;
+// no state block. Allocates nothing: it runs for every object draw, into the object's record.
 void CaptureObjectDraw(DrawRecord& record, int drawType, const ModelData& object, IDirect3DDevice9* device,
                        ID3DXEffect* hostEffect, const HostEffectParams& params);

@@ -91,11 +91,33 @@ class ModelData : public EffectParamSetter, public RenderCallback {
   void SetHostMaterialColor(ID3DXEffect* effect, int id, D3DXHANDLE handle) override;
   void SetHostFlag(ID3DXEffect* effect, int id, D3DXHANDLE handle) override;
   float GetAnimationTime() override;
+  void BeginMaterialWalk() override;
+  void EndMaterialWalk() override;
 
   // --- RenderCallback: drawing from lastRecord ------------------------------------------------
   HRESULT DrawGeometry(EffectData* effect, int passIndex) override;
   HRESULT DrawBuffer(EffectData* effect, int passIndex) override;
   HRESULT Clear(DWORD flags, D3DCOLOR colour, float depth) override;
+
+ private:
+  struct DrawMaterial {
+    const D3DMATERIAL9* material;
+    bool fromBuffer;  // the materials buffer's, not the device's
+  };
+  // The device's material and light 0, read once per material walk (outside a walk, at every
+  // use).
+  struct WalkValues {
+    enum : unsigned { kDeviceMaterial = 1, kDeviceLight = 2 };
+    bool inWalk = false;
+    unsigned read = 0;
+    D3DMATERIAL9 deviceMaterial{};
+    D3DLIGHT9 deviceLight{};
+  };
+  const D3DMATERIAL9& DeviceMaterial();
+  const D3DLIGHT9& DeviceLightZero();
+  DrawMaterial MaterialOfDraw(const DrawRecord& r);
+
+  WalkValues walk_;
 };
 
 template <class Visit>

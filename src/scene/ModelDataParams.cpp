@@ -24,38 +24,18 @@ void SetFloats(ID3DXEffect* effect, D3DXHANDLE handle, float r, float g, float b
   effect->SetFloatArray(handle, values, static_cast<UINT>(count));
 }
 
+// Vectors and colours are four floats in a row; `count` is at most 4.
+static_assert(sizeof(D3DXVECTOR4) == 4 * sizeof(float) && sizeof(D3DCOLORVALUE) == 4 * sizeof(float));
+
 void SetFloats(ID3DXEffect* effect, D3DXHANDLE handle, const D3DXVECTOR4& v, int count) {
-  SetFloats(effect, handle, v.x, v.y, v.z, v.w, count);
+  effect->SetFloatArray(handle, reinterpret_cast<const float*>(&v), static_cast<UINT>(count));
 }
 
 void SetColor(ID3DXEffect* effect, D3DXHANDLE handle, const D3DCOLORVALUE& c, int count) {
-  SetFloats(effect, handle, c.r, c.g, c.b, c.a, count);
+  effect->SetFloatArray(handle, reinterpret_cast<const float*>(&c), static_cast<UINT>(count));
 }
 
 float PowerOrMinimum(float power) { return power == 0.0f ? 0.1f : power; }
-
-// The material of the draw in progress; `fromBuffer` tells whether it came from the materials
-// the host gave at creation rather than from the device.
-D3DMATERIAL9 DrawMaterial(const ModelData& object, const DrawRecord& r, bool& fromBuffer) {
-  D3DMATERIAL9 m{};
-  fromBuffer = false;
-  if (r.drawType == kDrawObject || r.drawType == kDrawShadow) {
-    if (FAILED(object.device->GetMaterial(&m))) m = D3DMATERIAL9{};
-    return m;
-  }
-  if (r.drawType == kDrawEdge) {
-    m.Diffuse.a = 1.0f;
-    m.Ambient.a = 1.0f;
-    return m;
-  }
-  fromBuffer = true;
-  ID3DXBuffer* buffer = object.materials.Get();
-  if (buffer != nullptr && r.subset >= 0 &&
-      (static_cast<size_t>(r.subset) + 1) * sizeof(D3DXMATERIAL) <= buffer->GetBufferSize()) {
-    m = static_cast<const D3DXMATERIAL*>(buffer->GetBufferPointer())[r.subset].MatD3D;
-  }
-  return m;
-}
 
 D3DLIGHT9 DeviceLight(IDirect3DDevice9* device, int index) {
   D3DLIGHT9 light{};
@@ -146,37 +126,38 @@ void ModelData::SetMaterialColor(ID3DXEffect* effect, int id, D3DXHANDLE handle,
     return;
   }
 
-  bool fromBuffer = false;
-  D3DMATERIAL9 m = DrawMaterial(*this, *r, fromBuffer);
-  if (id == SemanticId::Diffuse && !IsModel() && (fromBuffer || r->drawType == kDrawObject)) {
-    // Accessories are lit at a tenth of the light, so their materials carry ten times the colour.
-    m.Diffuse.r *= 10.0f;
-    m.Diffuse.g *= 10.0f;
-    m.Diffuse.b *= 10.0f;
-  }
-  if (fromBuffer && r->drawType == kDrawObjectSelfShadow) m.Diffuse.a = r->hostEdgeColor.w;
-  m.Power = PowerOrMinimum(m.Power);
-
+  const DrawMaterial m = MaterialOfDraw(*r);
   switch (id) {
-    case SemanticId::Diffuse:
-      SetColor(effect, handle, m.Diffuse, size);
+    case SemanticId::Diffuse: {
+      D3DCOLORVALUE diffuse = m.material->Diffuse;
+      if (!IsModel() && (m.fromBuffer || r->drawType == kDrawObject)) {
+        // Accessories are lit at a tenth of the light, so their materials carry ten times the colour.
+        diffuse.r *= 10.0f;
+        diffuse.g *= 10.0f;
+        diffuse.b *= 10.0f;
+      }
+      if (m.fromBuffer && r->drawType == kDrawObjectSelfShadow) diffuse.a = r->hostEdgeColor.w;
+      SetColor(effect, handle, diffuse, size);
       break;
+    }
     case SemanticId::Ambient:
-      SetColor(effect, handle, m.Ambient, size);
+      SetColor(effect, handle, m.material->Ambient, size);
       break;
     case SemanticId::Emissive:
-      SetColor(effect, handle, m.Emissive, size);
+      SetColor(effect, handle, m.material->Emissive, size);
       break;
     case SemanticId::Specular:
-      SetColor(effect, handle, m.Specular, size);
+      SetColor(effect, handle, m.material->Specular, size);
       break;
-    case SemanticId::SpecularPower:
+    case SemanticId::SpecularPower: {
+      const float power = PowerOrMinimum(m.material->Power);
       if (size == 1) {
-        effect->SetFloat(handle, m.Power);
+        effect->SetFloat(handle, power);
       } else {
-        SetFloats(effect, handle, m.Power, m.Power, m.Power, m.Power, size);
+        SetFloats(effect, handle, power, power, power, power, size);
       }
       break;
+    }
     default:
       break;
   }
@@ -249,9 +230,8 @@ void ModelData::SetHostMaterialColor(ID3DXEffect* effect, int id, D3DXHANDLE han
     return;
   }
   // The host's fixed-function colours: the device's material lit by light 0.
-  D3DMATERIAL9 m{};
-  if (FAILED(device->GetMaterial(&m))) m = D3DMATERIAL9{};
-  const D3DLIGHT9 l = DeviceLight(device.Get(), 0);
+  const D3DMATERIAL9& m = DeviceMaterial();
+  const D3DLIGHT9& l = DeviceLightZero();
   switch (id) {
     case SemanticId::DifColor:
       SetFloats(effect, handle, l.Diffuse.r * m.Diffuse.r, l.Diffuse.g * m.Diffuse.g, l.Diffuse.b * m.Diffuse.b,
@@ -308,3 +288,48 @@ void ModelData::SetHostFlag(ID3DXEffect* effect, int id, D3DXHANDLE handle) {
 }
 
 float ModelData::GetAnimationTime() { return CurrentFrameClock().Time2; }
+
+// ---- what one material walk reads of the device once ------------------------------------------
+
+void ModelData::BeginMaterialWalk() {
+  walk_.inWalk = true;
+  walk_.read = 0;
+}
+
+void ModelData::EndMaterialWalk() { walk_.inWalk = false; }
+
+const D3DMATERIAL9& ModelData::DeviceMaterial() {
+  if (!walk_.inWalk || !(walk_.read & WalkValues::kDeviceMaterial)) {
+    if (FAILED(device->GetMaterial(&walk_.deviceMaterial))) walk_.deviceMaterial = D3DMATERIAL9{};
+    walk_.read |= WalkValues::kDeviceMaterial;
+  }
+  return walk_.deviceMaterial;
+}
+
+const D3DLIGHT9& ModelData::DeviceLightZero() {
+  if (!walk_.inWalk || !(walk_.read & WalkValues::kDeviceLight)) {
+    walk_.deviceLight = DeviceLight(device.Get(), 0);
+    walk_.read |= WalkValues::kDeviceLight;
+  }
+  return walk_.deviceLight;
+}
+
+// The material of the draw in progress: the device's for object and shadow draws, a plain one
+// for edges, else the one the host gave at creation for the subset.
+ModelData::DrawMaterial ModelData::MaterialOfDraw(const DrawRecord& r) {
+  static const D3DMATERIAL9 kNone{};
+  static const D3DMATERIAL9 kEdge = [] {
+    D3DMATERIAL9 m{};
+    m.Diffuse.a = 1.0f;
+    m.Ambient.a = 1.0f;
+    return m;
+  }();
+  if (r.drawType == kDrawObject || r.drawType == kDrawShadow) return {&DeviceMaterial(), false};
+  if (r.drawType == kDrawEdge) return {&kEdge, false};
+  ID3DXBuffer* buffer = materials.Get();
+  if (buffer != nullptr && r.subset >= 0 &&
+      (static_cast<size_t>(r.subset) + 1) * sizeof(D3DXMATERIAL) <= buffer->GetBufferSize()) {
+    return {&static_cast<const D3DXMATERIAL*>(buffer->GetBufferPointer())[r.subset].MatD3D, true};
+  }
+  return {&kNone, true};
+}

@@ -22,7 +22,7 @@ bool DependsOnObject(int id) {
 // A ControlObject's value kind: its size, 0 for a bool scalar (which receives the shown flag).
 int ControlValueKind(const ParameterEntry& p) { return p.boolType && p.elementCount == 1 ? 0 : p.elementCount; }
 
-void SetAnimatedTexture(ID3DXEffect* effect, const ParameterEntry& p, EffectParamSetter& setter) {
+[[gnu::noinline]] void SetAnimatedTexture(ID3DXEffect* effect, const ParameterEntry& p, EffectParamSetter& setter) {
   if (!p.animatedTexture) return;
   float time = 0.0f;
   if (p.seekVariable == nullptr || FAILED(effect->GetFloatArray(p.seekVariable, &time, 1)))
@@ -46,134 +46,221 @@ void SetMatrixVariant(ID3DXEffect* effect, D3DXHANDLE handle, D3DXMATRIX matrix,
   effect->SetMatrix(handle, &matrix);
 }
 
-void ApplyFrameParams(EffectData& e, EffectParamSetter& setter) {
-  ID3DXEffect* effect = e.effect.Get();
-  if (effect == nullptr) return;
-  for (const auto& [handle, p] : e.parameters) {
-    const int id = p.kind;
-    const bool light = p.objectSelector == kLight;
-    if (id <= SemanticId::LastMatrix) {
-      if (!light && !DependsOnObject(id)) {
-        setter.SetTransform(effect, MatrixBase(id), handle, IsInverse(id), IsTranspose(id));
-      }
-      continue;
-    }
-    switch (id) {
-      case SemanticId::Diffuse:
-      case SemanticId::Ambient:
-      case SemanticId::Specular:
-        if (light) setter.SetLightColor(effect, id, handle, 0, p.elementCount);
-        break;
-      case SemanticId::Position:
-      case SemanticId::Direction:
-        if (light) {
-          setter.SetLightVector(effect, id, handle, 0, p.elementCount);
-        } else {
-          setter.SetCameraVector(effect, id, handle, p.elementCount);
-        }
-        break;
-      case SemanticId::ViewportPixelSize:
-        setter.SetViewportSize(effect, id, handle);
-        break;
-      case SemanticId::Time:
-      case SemanticId::ElapsedTime:
-      case SemanticId::Time2:
-      case SemanticId::ElapsedTime2:
-        setter.SetTime(effect, id, handle);
-        break;
-      case SemanticId::ControlObject:
-        setter.SetControlObject(effect, id, handle, p.controlName, p.controlItem, ControlValueKind(p));
-        break;
-      case SemanticId::MousePosition:
-      case SemanticId::LeftMouseDown:
-      case SemanticId::MiddleMouseDown:
-      case SemanticId::RightMouseDown:
-        setter.SetMouseState(effect, id, handle);
-        break;
-      case SemanticId::LightDir:  // the host shader's names for the light direction and the eye
-        setter.SetLightVector(effect, SemanticId::Direction, handle, 0, p.elementCount);
-        break;
-      case SemanticId::Place:
-        setter.SetCameraVector(effect, SemanticId::Position, handle, p.elementCount);
-        break;
-      default:
-        break;
-    }
+namespace {
+
+// The setter operations a walk calls (ParameterCall::call).
+enum Call : uint8_t {
+  kNone,
+  kSetTransform,
+  kSetLightTransform,
+  kSetMaterialColor,
+  kSetLightColor,
+  kSetCameraVector,
+  kSetLightVector,
+  kSetViewportSize,
+  kSetTime,
+  kSetControlObject,
+  kSetMaterialTexture,
+  kSetMouseState,
+  kSetHostMaterialColor,
+  kSetHostFlag,
+  kAnimatedTexture,
+};
+
+ParameterCall MakeCall(Call call, int id, const ParameterEntry& p, int size = 0) {
+  ParameterCall c;
+  c.call = call;
+  c.id = id;
+  c.size = size;
+  c.handle = p.handle;
+  c.entry = &p;
+  return c;
+}
+
+ParameterCall MatrixCall(Call call, int id, const ParameterEntry& p) {
+  ParameterCall c = MakeCall(call, MatrixBase(id), p);
+  c.inverse = IsInverse(id);
+  c.transpose = IsTranspose(id);
+  return c;
+}
+
+// What each walk calls for one parameter; kNone when the walk does not set it.
+
+ParameterCall FrameCall(const ParameterEntry& p) {
+  const int id = p.kind;
+  const bool light = p.objectSelector == kLight;
+  if (id <= SemanticId::LastMatrix) {
+    if (light || DependsOnObject(id)) return {};
+    return MatrixCall(kSetTransform, id, p);
+  }
+  switch (id) {
+    case SemanticId::Diffuse:
+    case SemanticId::Ambient:
+    case SemanticId::Specular:
+      return light ? MakeCall(kSetLightColor, id, p, p.elementCount) : ParameterCall{};
+    case SemanticId::Position:
+    case SemanticId::Direction:
+      return MakeCall(light ? kSetLightVector : kSetCameraVector, id, p, p.elementCount);
+    case SemanticId::ViewportPixelSize:
+      return MakeCall(kSetViewportSize, id, p);
+    case SemanticId::Time:
+    case SemanticId::ElapsedTime:
+    case SemanticId::Time2:
+    case SemanticId::ElapsedTime2:
+      return MakeCall(kSetTime, id, p);
+    case SemanticId::ControlObject:
+      return MakeCall(kSetControlObject, id, p, ControlValueKind(p));
+    case SemanticId::MousePosition:
+    case SemanticId::LeftMouseDown:
+    case SemanticId::MiddleMouseDown:
+    case SemanticId::RightMouseDown:
+      return MakeCall(kSetMouseState, id, p);
+    case SemanticId::LightDir:  // the host shader's names for the light direction and the eye
+      return MakeCall(kSetLightVector, SemanticId::Direction, p, p.elementCount);
+    case SemanticId::Place:
+      return MakeCall(kSetCameraVector, SemanticId::Position, p, p.elementCount);
+    default:
+      return {};
   }
 }
 
-void ApplyObjectParams(EffectData& e, EffectParamSetter& setter) {
-  ID3DXEffect* effect = e.effect.Get();
-  if (effect == nullptr) return;
-  for (const auto& [handle, p] : e.parameters) {
-    const int id = p.kind;
-    const bool light = p.objectSelector == kLight;
-    if (id <= SemanticId::LastMatrix) {
-      if (light) {
-        setter.SetLightTransform(effect, MatrixBase(id), handle, IsInverse(id), IsTranspose(id), 0);
-      } else if (DependsOnObject(id)) {
-        setter.SetTransform(effect, MatrixBase(id), handle, IsInverse(id), IsTranspose(id));
-      }
-      continue;
-    }
-    switch (id) {
-      case SemanticId::Diffuse:
-      case SemanticId::Ambient:
-      case SemanticId::Specular:
-        if (light) setter.SetLightColor(effect, id, handle, 0, p.elementCount);
-        break;
-      case SemanticId::MatWorld:
-      case SemanticId::MatRotate:
-        setter.SetTransform(effect, id, handle, false, false);
-        break;
-      case SemanticId::MatLightViewProj:
-        setter.SetLightTransform(effect, SemanticId::WorldViewProjection, handle, false, false, 0);
-        break;
-      case SemanticId::Parthf:
-      case SemanticId::Transp:
-        setter.SetHostFlag(effect, id, handle);
-        break;
-      default:
-        break;
-    }
+ParameterCall ObjectCall(const ParameterEntry& p) {
+  const int id = p.kind;
+  const bool light = p.objectSelector == kLight;
+  if (id <= SemanticId::LastMatrix) {
+    if (light) return MatrixCall(kSetLightTransform, id, p);
+    return DependsOnObject(id) ? MatrixCall(kSetTransform, id, p) : ParameterCall{};
+  }
+  switch (id) {
+    case SemanticId::Diffuse:
+    case SemanticId::Ambient:
+    case SemanticId::Specular:
+      return light ? MakeCall(kSetLightColor, id, p, p.elementCount) : ParameterCall{};
+    case SemanticId::MatWorld:
+    case SemanticId::MatRotate:
+      return MakeCall(kSetTransform, id, p);
+    case SemanticId::MatLightViewProj:
+      return MakeCall(kSetLightTransform, SemanticId::WorldViewProjection, p);
+    case SemanticId::Parthf:
+    case SemanticId::Transp:
+      return MakeCall(kSetHostFlag, id, p);
+    default:
+      return {};
   }
 }
+
+ParameterCall MaterialCall(const ParameterEntry& p) {
+  const int id = p.kind;
+  switch (id) {
+    case SemanticId::Diffuse:
+    case SemanticId::Ambient:
+    case SemanticId::Emissive:
+    case SemanticId::Specular:
+    case SemanticId::ToonColor:
+    case SemanticId::EdgeColor:
+    case SemanticId::SpecularPower:
+      return p.objectSelector == kLight ? ParameterCall{} : MakeCall(kSetMaterialColor, id, p, p.elementCount);
+    case SemanticId::MaterialTexture:
+    case SemanticId::MaterialSphereMap:
+      return MakeCall(kSetMaterialTexture, id, p);
+    case SemanticId::AnimatedTexture:
+      return MakeCall(kAnimatedTexture, id, p);
+    case SemanticId::EgColor:
+    case SemanticId::SpcColor:
+    case SemanticId::DifColor:
+      return MakeCall(kSetHostMaterialColor, id, p);
+    case SemanticId::Spadd:
+    case SemanticId::UseTexture:
+    case SemanticId::UseSpheremap:
+    case SemanticId::UseToon:
+      return MakeCall(kSetHostFlag, id, p);
+    default:
+      return {};
+  }
+}
+
+// The calls of `walk`, derived once after every load from the parameters as they are then.
+const std::vector<ParameterCall>& CallsOf(EffectData& e, ParameterWalks::Walk walk) {
+  ParameterWalks& walks = e.walks;
+  if (!walks.built) {
+    walks.Reset();
+    for (const auto& [handle, p] : e.parameters) {
+      const ParameterCall calls[ParameterWalks::kWalkCount] = {FrameCall(p), ObjectCall(p), MaterialCall(p)};
+      for (int w = 0; w < ParameterWalks::kWalkCount; ++w) {
+        if (calls[w].call == kNone) continue;
+        walks.lists[w].push_back(calls[w]);
+        walks.lists[w].back().handle = handle;
+      }
+    }
+    walks.built = true;
+  }
+  return walks.lists[walk];
+}
+
+void Invoke(const ParameterCall& c, ID3DXEffect* effect, EffectParamSetter& setter) {
+  switch (c.call) {
+    case kSetTransform:
+      setter.SetTransform(effect, c.id, c.handle, c.inverse, c.transpose);
+      break;
+    case kSetLightTransform:
+      setter.SetLightTransform(effect, c.id, c.handle, c.inverse, c.transpose, 0);
+      break;
+    case kSetMaterialColor:
+      setter.SetMaterialColor(effect, c.id, c.handle, c.size);
+      break;
+    case kSetLightColor:
+      setter.SetLightColor(effect, c.id, c.handle, 0, c.size);
+      break;
+    case kSetCameraVector:
+      setter.SetCameraVector(effect, c.id, c.handle, c.size);
+      break;
+    case kSetLightVector:
+      setter.SetLightVector(effect, c.id, c.handle, 0, c.size);
+      break;
+    case kSetViewportSize:
+      setter.SetViewportSize(effect, c.id, c.handle);
+      break;
+    case kSetTime:
+      setter.SetTime(effect, c.id, c.handle);
+      break;
+    case kSetControlObject:
+      setter.SetControlObject(effect, c.id, c.handle, c.entry->controlName, c.entry->controlItem, c.size);
+      break;
+    case kSetMaterialTexture:
+      setter.SetMaterialTexture(effect, c.id, c.handle);
+      break;
+    case kSetMouseState:
+      setter.SetMouseState(effect, c.id, c.handle);
+      break;
+    case kSetHostMaterialColor:
+      setter.SetHostMaterialColor(effect, c.id, c.handle);
+      break;
+    case kSetHostFlag:
+      setter.SetHostFlag(effect, c.id, c.handle);
+      break;
+    case kAnimatedTexture:
+      SetAnimatedTexture(effect, *c.entry, setter);
+      break;
+    default:
+      break;
+  }
+}
+
+void Walk(EffectData& e, ParameterWalks::Walk walk, EffectParamSetter& setter) {
+  ID3DXEffect* effect = e.effect.Get();
+  if (effect == nullptr) return;
+  for (const ParameterCall& c : CallsOf(e, walk)) Invoke(c, effect, setter);
+}
+
+}  // namespace
+
+void ApplyFrameParams(EffectData& e, EffectParamSetter& setter) { Walk(e, ParameterWalks::Frame, setter); }
+
+void ApplyObjectParams(EffectData& e, EffectParamSetter& setter) { Walk(e, ParameterWalks::Object, setter); }
 
 void ApplyMaterialParams(EffectData& e, EffectParamSetter& setter) {
-  ID3DXEffect* effect = e.effect.Get();
-  if (effect == nullptr) return;
-  for (const auto& [handle, p] : e.parameters) {
-    const int id = p.kind;
-    switch (id) {
-      case SemanticId::Diffuse:
-      case SemanticId::Ambient:
-      case SemanticId::Emissive:
-      case SemanticId::Specular:
-      case SemanticId::ToonColor:
-      case SemanticId::EdgeColor:
-      case SemanticId::SpecularPower:
-        if (p.objectSelector != kLight) setter.SetMaterialColor(effect, id, handle, p.elementCount);
-        break;
-      case SemanticId::MaterialTexture:
-      case SemanticId::MaterialSphereMap:
-        setter.SetMaterialTexture(effect, id, handle);
-        break;
-      case SemanticId::AnimatedTexture:
-        SetAnimatedTexture(effect, p, setter);
-        break;
-      case SemanticId::EgColor:
-      case SemanticId::SpcColor:
-      case SemanticId::DifColor:
-        setter.SetHostMaterialColor(effect, id, handle);
-        break;
-      case SemanticId::Spadd:
-      case SemanticId::UseTexture:
-      case SemanticId::UseSpheremap:
-      case SemanticId::UseToon:
-        setter.SetHostFlag(effect, id, handle);
-        break;
-      default:
-        break;
-    }
-  }
+  if (e.effect == nullptr) return;
+  setter.BeginMaterialWalk();
+  Walk(e, ParameterWalks::Material, setter);
+  setter.EndMaterialWalk();
 }

@@ -408,19 +408,23 @@ void SceneRenderer::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexIn
   }
   FollowRepetition();
 
-  IDirect3DDevice9* device = device_.Get();
   if (!effectsEnabled_) {
     if (!currentOffScreenTarget_)
-      device->DrawIndexedPrimitive(type, baseVertexIndex, minVertexIndex, numVertices, startIndex, primitiveCount);
+      device_->DrawIndexedPrimitive(type, baseVertexIndex, minVertexIndex, numVertices, startIndex, primitiveCount);
     return;
   }
+  DrawIndexedThroughEffects(type, baseVertexIndex, minVertexIndex, numVertices, startIndex, primitiveCount);
+}
 
+void SceneRenderer::DrawIndexedThroughEffects(D3DPRIMITIVETYPE type, INT baseVertexIndex, UINT minVertexIndex,
+                                              UINT numVertices, UINT startIndex, UINT primitiveCount) {
+  const HostApi& host = Host();
   const int drawType = host.GetCurrentDrawType();
   if (drawType == 0) {
     if (currentOffScreenTarget_) return;
     if (objectsStarted_) {
       if (!postEffectsDone_) RunPostEffects(*this);
-      device->DrawIndexedPrimitive(type, baseVertexIndex, minVertexIndex, numVertices, startIndex, primitiveCount);
+      device_->DrawIndexedPrimitive(type, baseVertexIndex, minVertexIndex, numVertices, startIndex, primitiveCount);
     } else {
       DrawRecord record;
       CaptureDrawArguments(record, true, type, baseVertexIndex, minVertexIndex, numVertices, startIndex,
@@ -433,39 +437,85 @@ void SceneRenderer::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexIn
   const int id = host.GetCurrentModelID();
   ModelData* object = currentObject_ && currentObject_->id == id ? currentObject_ : registry_.Find(id);
   if (!object) return;
+  DrawRecord& record = object->lastRecord;  // the draw is captured in place
+  const EffectData* main = object->mainEffect.get();
 
-  DrawRecord record;
-  CaptureDrawArguments(record, true, type, baseVertexIndex, minVertexIndex, numVertices, startIndex, primitiveCount);
-  const PluginState& plugin = Plugin();
-  CaptureObjectDraw(record, drawType, *object, device, plugin.hostEffect.Get(), plugin.hostEffectParams);
-  EffectData* main = object->mainEffect.get();
-  const bool prePost = CarriesPrePost(main);
-  // A scene effect restores the state of its carrier's first draw.
-  if (prePost && object->lastRecord.subset == -1) {
-    object->lastRecord = record;
-    if (IDirect3DStateBlock9* block = pool_.Acquire()) {
-      block->Capture();
-      object->lastRecord.stateBlock = block;
+  if (CarriesPrePost(main)) {
+    // A scene effect's carrier is never drawn; it keeps the record and device state of its
+    // first draw, which the scene effect restores.
+    if (record.subset == -1) {
+      CaptureObjectDraw(drawType, *object, type, baseVertexIndex, minVertexIndex, numVertices, startIndex,
+                        primitiveCount);
+      if (IDirect3DStateBlock9* block = pool_.Acquire()) {
+        block->Capture();
+        record.stateBlock = block;
+      }
     }
-  }
-
-  if (drawType >= 3 && RunsOncePerPass(main)) return;
-  if (object == currentObject_ && RunsOncePerPass(main)) return;
-  currentObject_ = object;
-
-  if (!currentOffScreenTarget_) {
-    if (!objectsStarted_ && drawType != 5) objectsStarted_ = true;
-    if (prePost) return;
-    if (objectsStarted_ && !preEffectsDone_) RunPreEffects(*this);
-  } else if (prePost) {
+    if (drawType >= 3 || object == currentObject_) return;
+    currentObject_ = object;
+    if (!currentOffScreenTarget_ && !objectsStarted_ && drawType != 5) objectsStarted_ = true;
     return;
   }
-  DrawObject(*object, record);
+
+  // Effects that run once per pass kind take no shadow, edge or self-shadow depth draws, and
+  // no second draw in a row.
+  if (RunsOncePerPass(main) && (drawType >= 3 || object == currentObject_)) return;
+  currentObject_ = object;
+
+  // Captured before the pre-processing effects run: they replay draws in other device states.
+  OffScreenTarget* target = currentOffScreenTarget_;
+  const bool throughEffect = RunsEffectOn(*object, target);
+  if (throughEffect) {
+    CaptureObjectDraw(drawType, *object, type, baseVertexIndex, minVertexIndex, numVertices, startIndex,
+                      primitiveCount);
+  } else {
+    // The host's shading draws it (or nothing, hidden): only the arguments and the subset are read.
+    SetDrawArguments(record, true, type, baseVertexIndex, minVertexIndex, numVertices, startIndex, primitiveCount);
+    record.stateBlock = nullptr;
+    record.subset = host.GetCurrentSubsetIndex();
+    record.drawType = drawType;
+    record.passKind = drawType - 1;
+  }
+
+  if (!target) {
+    if (!objectsStarted_ && drawType != 5) objectsStarted_ = true;
+    if (objectsStarted_ && !preEffectsDone_) RunPreEffects(*this);
+  }
+  if (throughEffect) {
+    DrawObject(*object);
+    return;
+  }
+  // What DrawObject does for an object without a loaded effect here, without its look-ups.
+  if (object->lastPassKind != record.passKind) {
+    object->lastPassKind = record.passKind;
+    object->currentRecord = &record;
+  } else if (main && main->scriptClass == ScriptClassScene) {
+    return;
+  }
+  const bool hidden = !(target ? OffScreenEffectOf(*object, target) : main);
+  if (!hidden) object->DrawGeometry(nullptr, 0);
 }
 
-void SceneRenderer::DrawObject(ModelData& object, const DrawRecord& record) {
+void SceneRenderer::CaptureObjectDraw(int drawType, ModelData& object, D3DPRIMITIVETYPE type, INT baseVertexIndex,
+                                      UINT minVertexIndex, UINT numVertices, UINT startIndex, UINT primitiveCount) {
+  DrawRecord& record = object.lastRecord;
+  SetDrawArguments(record, true, type, baseVertexIndex, minVertexIndex, numVertices, startIndex, primitiveCount);
+  const PluginState& plugin = Plugin();
+  ::CaptureObjectDraw(record, drawType, object, device_.Get(), plugin.hostEffect.Get(), plugin.hostEffectParams);
+}
+
+bool SceneRenderer::RunsEffectOn(ModelData& object, OffScreenTarget* target) {
+  if (!target) {
+    const EffectData* main = object.mainEffect.get();
+    return (main && main->effect) || !object.subsetEffects.empty();
+  }
+  const EffectData* whole = OffScreenEffectOf(object, target);
+  return (whole && whole->effect) || object.offScreenSubsetEffects.count(target) != 0;
+}
+
+void SceneRenderer::DrawObject(ModelData& object) {
   OffScreenTarget* target = currentOffScreenTarget_;
-  object.lastRecord = record;
+  const DrawRecord& record = object.lastRecord;
   EffectData* main = object.mainEffect.get();
   if (object.lastPassKind != record.passKind) {
     // Object values change with the pass kind only; the material values follow every draw.

@@ -108,7 +108,18 @@ class SceneRenderer {
   void FinishOffScreenTarget(OffScreenTarget& target);
   // Holds a non-object draw back until the first object has been drawn.
   void Defer(const DrawRecord& record);
-  void DrawObject(ModelData& object, const DrawRecord& record);
+  // An indexed draw with effects enabled: deferred, dropped, passed through or drawn through the
+  // object's effect. Apart from the pass-through checks, so that those stay short.
+  void DrawIndexedThroughEffects(D3DPRIMITIVETYPE type, INT baseVertexIndex, UINT minVertexIndex, UINT numVertices,
+                                 UINT startIndex, UINT primitiveCount);
+  // The draw in progress into the object's last record.
+  void CaptureObjectDraw(int drawType, ModelData& object, D3DPRIMITIVETYPE type, INT baseVertexIndex,
+                         UINT minVertexIndex, UINT numVertices, UINT startIndex, UINT primitiveCount);
+  // Whether an effect can take the object's draws on `target` (null: the main target): the
+  // whole object's effect there is loaded, or the object has effects per subset there.
+  static bool RunsEffectOn(ModelData& object, OffScreenTarget* target);
+  // Draws the object's last record through its effect on the current target.
+  void DrawObject(ModelData& object);
 
   ComPtr<IDirect3DDevice9> device_;
   bool effectsEnabled_ = true;

@@ -128,6 +128,21 @@ TEST_F(EffectLoading, ChecksTheFileAtMostOnceEvery100Ms) {
   EXPECT_TRUE(Changed());
 }
 
+TEST_F(EffectLoading, GoesOnCheckingWhenTheTickCountWraps) {
+  winsim::SetClock(0xFFFFFFF0u);  // 16 ms before GetTickCount wraps to 0
+  const std::string path = Write("a.fx", kPlainEffect);
+  auto e = NewEffect(path);
+  ASSERT_EQ(Update(*e), 0);
+  SetWriteTime("a.fx", 1'600'000'100);
+  winsim::AdvanceClock(99);
+  EXPECT_EQ(Update(*e), 0);
+  EXPECT_FALSE(Changed());
+  winsim::AdvanceClock(1);  // 100 ms after the load, the clock reads 84
+  EXPECT_EQ(Update(*e), 0);
+  EXPECT_TRUE(Changed());
+  EXPECT_EQ(e->lastCheckTick, 84u);
+}
+
 TEST_F(EffectLoading, IgnoresNewContentWithTheSameWriteTime) {
   const std::string path = Write("a.fx", kPlainEffect);
   auto e = NewEffect(path);

@@ -98,7 +98,9 @@ TEST_F(ParseEffectTest, RunsTheEffectLevelScript) {
     auto e = Load(ScriptOf(c.declarations) + "\n" + kThreeTechniques, rc);
     EXPECT_EQ(rc, c.rc);
     EXPECT_EQ(e->messages, c.messages);
-    if (c.rc == 0) EXPECT_EQ(TechniqueNames(*e), c.techniques);
+    if (c.rc == 0) {
+      EXPECT_EQ(TechniqueNames(*e), c.techniques);
+    }
   }
 }
 

@@ -132,6 +132,17 @@ TEST_F(ScriptRunTarget, PassScriptsChangeTargetsThatTheTechniquePutsBack) {
   ExpectHostTargets();
 }
 
+TEST_F(ScriptRunTarget, APassScriptInATechniqueWithoutScriptHasItsTargetsPutBack) {
+  auto e = Compile(std::string(kTargets) +
+                   TechniqueText("T", "", PassText("P0", "RenderColorTarget0=ScnMap; Draw=Geometry;") + PassText("P1")));
+  Bind(*e, "ScnMap", RenderTargetTexture(64, 32).Get());
+  ASSERT_EQ(Device()->SetViewport(&kHostViewport), D3D_OK);
+  EXPECT_EQ(Run(*e), 0);
+  EXPECT_THAT(Log(), ElementsAre("SetRenderTarget 0 texture#1/0", "DrawGeometry T/0 @0,0,64x32 z0.25-0.75",
+                                 "DrawGeometry T/1 @0,0,64x32 z0.25-0.75", "SetRenderTarget 0 backbuffer"));
+  ExpectHostTargets();
+}
+
 TEST_F(ScriptRunTarget, AParameterWithoutTextureDrawsIntoTheSpareTargetOrUnbinds) {
   auto e = TargetEffect("RenderColorTarget0=ScnMap; RenderColorTarget2=Third; RenderDepthStencilTarget=DepthBuffer; "
                         "Pass=P0;");
@@ -276,7 +287,9 @@ TEST_F(ScriptRunTarget, TheClearColourIsClampedAndPackedAsBytes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.colour);
     auto e = TargetEffect(c.rgba.empty() ? "Clear=Color;" : "ClearSetColor=ClearColor; Clear=Color;");
-    if (!c.rgba.empty()) ASSERT_EQ(e->effect->SetFloatArray("ClearColor", c.rgba.data(), 4), D3D_OK);
+    if (!c.rgba.empty()) {
+      ASSERT_EQ(e->effect->SetFloatArray("ClearColor", c.rgba.data(), 4), D3D_OK);
+    }
     EXPECT_EQ(Run(*e), 0);
     EXPECT_THAT(Log(), ElementsAre(std::string("Clear flags=1 color=") + c.colour + " z=1 @10,20,300x200 z0.25-0.75"));
   }

@@ -11,6 +11,7 @@
 #include "assignment/IniFile.h"
 #include "diagnostics/ErrorBox.h"
 #include "diagnostics/LogStore.h"
+#include "diagnostics/SystemErrorText.h"
 #include "frame/HostMenu.h"
 
 namespace {
@@ -50,6 +51,19 @@ extern "C" errno_t fopen_s(FILE** file, const char*, const char*) {
   *file = nullptr;
   return 2;
 }
+
+// The writer's file calls: the target only loads and builds text, so none of them is reached.
+extern "C" {
+DWORD WINAPI GetLastError(void) { __builtin_trap(); }
+DWORD WINAPI GetCurrentProcessId(void) { __builtin_trap(); }
+HANDLE WINAPI CreateFileA(LPCSTR, DWORD, DWORD, LPSECURITY_ATTRIBUTES, DWORD, DWORD, HANDLE) { __builtin_trap(); }
+BOOL WINAPI CloseHandle(HANDLE) { __builtin_trap(); }
+BOOL WINAPI WriteFile(HANDLE, LPCVOID, DWORD, LPDWORD, LPVOID) { __builtin_trap(); }
+BOOL WINAPI FlushFileBuffers(HANDLE) { __builtin_trap(); }
+BOOL WINAPI MoveFileExA(LPCSTR, LPCSTR, DWORD) { __builtin_trap(); }
+BOOL WINAPI DeleteFileA(LPCSTR) { __builtin_trap(); }
+}
+std::string SystemErrorText(DWORD) { __builtin_trap(); }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data), size);

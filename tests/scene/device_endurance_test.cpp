@@ -90,7 +90,9 @@ TEST_F(DeviceEnduranceTest, EveryResetBringsBackTheSameObjectsAndNothingMore) {
               cycles, afterFirstReset, residentAfterTen, residentAtEnd);
   EXPECT_THAT(Printed("box"), IsEmpty());
   // Memory is only held to its bound in the full run: 50 cycles are too few to tell.
-  if (cycles >= 1000) EXPECT_LE(residentAtEnd - residentAfterTen, 1024);
+  if (cycles >= 1000) {
+    EXPECT_LE(residentAtEnd - residentAfterTen, 1024);
+  }
   FinishWithoutLeaks();
 }
 

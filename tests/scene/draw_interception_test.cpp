@@ -103,7 +103,9 @@ TEST_F(DrawTest, AnObjectWithoutEffectIsDrawnAsTheHostDrawsIt) {
   const std::string hostPass = " " + host + " technique=MainTec pass=DrawObject";
   EXPECT_THAT(DrawsOf(trace), ElementsAre(kBackground + hostPass, kSubset0 + hostPass, kOverlay));
   for (const std::string& line : trace) {
-    if (StartsWith(line, "Begin ")) EXPECT_EQ(line, "Begin " + host + " technique=MainTec passes=1");
+    if (StartsWith(line, "Begin ")) {
+      EXPECT_EQ(line, "Begin " + host + " technique=MainTec passes=1");
+    }
   }
   FinishWithoutLeaks();
 }

@@ -68,9 +68,12 @@ TEST_F(SoakTest, RewrittenEffectsAndObjectsComingAndGoingLeaveNothingBehind) {
   // A run this long keeps neither the host's call record nor the printed lines.
   simhost::HostNow().calls.SetEnabled(false);
   output.SetKeepLines(false);
-  const simhost::SceneObject other{.kind = simhost::ObjectKind::Model, .id = 2,
-                                   .file = winsim::ToWindowsPath((folder_ / "shaded.pmd").string()), .order = 2,
-                                   .subsets = {simhost::Subset{}}};
+  simhost::SceneObject other;
+  other.kind = simhost::ObjectKind::Model;
+  other.id = 2;
+  other.file = winsim::ToWindowsPath((folder_ / "shaded.pmd").string());
+  other.order = 2;
+  other.subsets = {simhost::Subset{}};
   int broken = 0;
   size_t liveAtRound = 0;
   long residentAtFirstRound = 0;

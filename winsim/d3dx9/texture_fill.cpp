@@ -64,8 +64,7 @@ PixelBox Pass(const PixelBox& in, int axis, UINT size, DWORD filter) {
 
 // Runs `convert` on each slice of a level's bytes.
 template <class Convert>
-bool EachSlice(const d3d9::FormatInfo& info, UINT depth, uint8_t* bytes, size_t pitch, size_t slicePitch,
-               Convert convert) {
+bool EachSlice(UINT depth, uint8_t* bytes, size_t pitch, size_t slicePitch, Convert convert) {
   for (UINT z = 0; z < depth; ++z)
     if (!convert(bytes + slicePitch * z, pitch, z)) return false;
   return true;
@@ -134,7 +133,7 @@ bool WriteLevel(d3d9::Volume* volume, const PixelBox& box) {
   if (!access.ok() || !info || box.width != access.desc().Width || box.height != access.desc().Height ||
       box.depth != access.desc().Depth)
     return false;
-  return EachSlice(*info, box.depth, access.bits(), access.locked().RowPitch, access.locked().SlicePitch,
+  return EachSlice(box.depth, access.bits(), access.locked().RowPitch, access.locked().SlicePitch,
                    [&](uint8_t* slice, size_t pitch, UINT z) { return EncodeSlice(*info, box, z, slice, pitch); });
 }
 
@@ -143,7 +142,7 @@ bool ReadLevel(d3d9::Volume* volume, PixelBox* box) {
   const d3d9::FormatInfo* info = d3d9::FindFormat(access.desc().Format);
   if (!access.ok() || !info) return false;
   box->Resize(access.desc().Width, access.desc().Height, access.desc().Depth);
-  return EachSlice(*info, box->depth, access.bits(), access.locked().RowPitch, access.locked().SlicePitch,
+  return EachSlice(box->depth, access.bits(), access.locked().RowPitch, access.locked().SlicePitch,
                    [&](uint8_t* slice, size_t pitch, UINT z) { return DecodeSlice(*info, slice, pitch, z, box); });
 }
 

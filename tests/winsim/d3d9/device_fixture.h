@@ -33,8 +33,12 @@ class DeviceTest : public ::testing::Test {
     winsim::ClearFaults();
     winsim::SetTraceEnabled(false);
     winsim::TakeTrace();
-    if (device) EXPECT_EQ(device->Release(), 0u);
-    if (d3d) EXPECT_EQ(d3d->Release(), 0u);
+    if (device) {
+      EXPECT_EQ(device->Release(), 0u);
+    }
+    if (d3d) {
+      EXPECT_EQ(d3d->Release(), 0u);
+    }
     EXPECT_TRUE(NoLiveDirect3DObjects());
     winsim::SetDeviceConfig(winsim::DeviceConfig{});
   }

@@ -11,7 +11,9 @@ class HostEffectTest : public DeviceTest {
     ASSERT_EQ(winsim::CreateHostEffect(device, {"matWorld", "matWorldViewProj", "EgColor", "transp"}, &effect), D3D_OK);
   }
   void TearDown() override {
-    if (effect) EXPECT_EQ(effect->Release(), 0u);
+    if (effect) {
+      EXPECT_EQ(effect->Release(), 0u);
+    }
     DeviceTest::TearDown();
   }
   ID3DXEffect* effect = nullptr;

@@ -67,7 +67,9 @@ TEST_P(Getters, ConvertOrRefuse) {
     hr = effect->GetFloat(c.parameter, &read);
   }
   EXPECT_EQ(hr, c.result);
-  if (SUCCEEDED(c.result)) EXPECT_EQ(read, c.value);
+  if (SUCCEEDED(c.result)) {
+    EXPECT_EQ(read, c.value);
+  }
 }
 
 // The int of a float4 is the D3DCOLOR of its components clamped to [0, 1] and scaled by 255.

@@ -76,7 +76,9 @@ TEST(IntrinsicNoise, IsContinuousBoundedAndVaries) {
       const float point[4] = {t, t * 0.7f + 0.1f, 1.3f - t, t * 0.3f};
       const float value = GradientNoise(point, dimensions);
       EXPECT_LE(std::fabs(value), 1.5f);
-      if (step > 0) EXPECT_LT(std::fabs(value - previous), 0.2f) << dimensions << " at " << t;
+      if (step > 0) {
+        EXPECT_LT(std::fabs(value - previous), 0.2f) << dimensions << " at " << t;
+      }
       previous = value;
       low = std::min(low, value);
       high = std::max(high, value);

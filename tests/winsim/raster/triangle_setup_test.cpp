@@ -96,7 +96,9 @@ TEST_F(Placement, DepthsBeforeTheNearPlaneOrPastTheFarPlaneAreCut) {
                  {1, 1, 1, 1, 0, 0}, {1, -1, 1, 1, 0, 0}, {-1, -1, -1, 1, 0, 0}});
   winsim::SurfacePixels pixels = Read(backBuffer);
   for (UINT x = 0; x < kSize; ++x) {
-    if (x != 16) EXPECT_EQ(Drawn(pixels, x, 9), x > 16) << x;
+    if (x != 16) {
+      EXPECT_EQ(Drawn(pixels, x, 9), x > 16) << x;
+    }
   }
   // z runs from 0 to 2: the right half is past the far plane.
   Clear(0);
@@ -104,7 +106,9 @@ TEST_F(Placement, DepthsBeforeTheNearPlaneOrPastTheFarPlaneAreCut) {
                  {1, 1, 2, 1, 0, 0}, {1, -1, 2, 1, 0, 0}, {-1, -1, 0, 1, 0, 0}});
   pixels = Read(backBuffer);
   for (UINT x = 0; x < kSize; ++x) {
-    if (x != 16) EXPECT_EQ(Drawn(pixels, x, 9), x < 16) << x;
+    if (x != 16) {
+      EXPECT_EQ(Drawn(pixels, x, 9), x < 16) << x;
+    }
   }
 }
 

@@ -1,0 +1,37 @@
+// The calls each walk of the scene makes (the frame's, the object's and every draw's values),
+// in the order of EffectData::parameters, with their arguments worked out. They are derived
+// from the parameters by the scene on the first walk after a load, so that the walks of every
+// frame and draw go straight to the few parameters they set however many the effect declares.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "effect/ParameterEntry.h"
+#include "platform/api.h"
+
+// One setter call of a walk. `call` numbers the setter operation; the scene's dispatch gives
+// the numbers their meaning.
+struct ParameterCall {
+  uint8_t call = 0;
+  bool inverse = false;
+  bool transpose = false;
+  int id = 0;    // the semantic id the operation receives
+  int size = 0;  // the parameter's size, or the ControlObject value kind
+  D3DXHANDLE handle = nullptr;
+  const ParameterEntry* entry = nullptr;
+};
+
+struct ParameterWalks {
+  enum Walk { Frame, Object, Material, kWalkCount };
+
+  std::array<std::vector<ParameterCall>, kWalkCount> lists;
+  bool built = false;  // false: derive the lists again before the next walk
+
+  // Forgets the lists (the parameters are about to change); their room is kept.
+  void Reset() {
+    for (auto& list : lists) list.clear();
+    built = false;
+  }
+};
