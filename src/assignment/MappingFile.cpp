@@ -7,6 +7,8 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "assignment/BaseDirectory.h"
@@ -149,14 +151,15 @@ std::vector<int> MatchObjects(const std::vector<ModelData*>& registered,
   return match;
 }
 
-// Paths among `values` whose files do not exist, each once.
+// Paths among `values` whose files do not exist, each once. Each distinct path (ignoring case)
+// is asked about once: a large file names the same few effects thousands of times.
 std::vector<std::string> MissingEffectFiles(const std::vector<std::string>& values) {
   std::vector<std::string> missing;
+  std::unordered_set<std::string> asked;
   for (const std::string& value : values) {
     if (value.empty() || value == "none" || value == "hide") continue;
-    bool seen = false;
-    for (const std::string& earlier : missing) seen = seen || EqualsIgnoreCase(earlier, value);
-    if (!seen && GetFileWriteTime(value) == 0) missing.push_back(value);
+    if (!asked.insert(ToLowerAscii(value)).second) continue;
+    if (GetFileWriteTime(value) == 0) missing.push_back(value);
   }
   return missing;
 }
@@ -244,10 +247,16 @@ bool LoadMappingFile(const std::string& path, HWND owner, MappingScene& scene) {
     return found == section.objects.end() ? nullptr : &found->second;
   };
 
+  // Each distinct value is made a full path once (it asks the file system), in the order met.
   std::vector<std::string> assigned;
+  std::unordered_map<std::string, std::string> fullPaths;
   auto full = [&](const std::string& value) {
-    assigned.push_back(MakeFullPath(value));
-    return assigned.back();
+    auto [entry, added] = fullPaths.try_emplace(value);
+    if (added) {
+      entry->second = MakeFullPath(value);
+      assigned.push_back(entry->second);
+    }
+    return entry->second;
   };
   for (const FvmEffectSection& section : file.effectSections) {
     const ModelData* sectionOwner = nullptr;
