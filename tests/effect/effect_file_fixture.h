@@ -123,6 +123,26 @@ class EffectFileTest : public ::testing::Test {
   int Update(EffectData& e, int subsetCount = 1) { return UpdateEffect(e, subsetCount, changed_); }
   bool Changed() const { return changed_; }
 
+  // A file the loaded effect `e` (at `path`) needs has just gone: the next check tolerates it, the
+  // one after unloads the effect with one log line, and the checks after that stay quiet.
+  void ExpectToleratedOnceThenUnloaded(EffectData& e, const std::string& path) {
+    winsim::AdvanceClock(100);
+    EXPECT_EQ(Update(e), 0);
+    EXPECT_FALSE(Changed());
+    EXPECT_TRUE(e.missingOnce);
+    EXPECT_TRUE(e.effect);
+
+    winsim::AdvanceClock(100);
+    EXPECT_EQ(Update(e), 0);
+    EXPECT_TRUE(Changed());
+    EXPECT_FALSE(e.effect);
+    EXPECT_THAT(NewLog(), ::testing::ElementsAre("Unload effect file: " + path, ""));
+
+    winsim::AdvanceClock(100);
+    EXPECT_EQ(Update(e), 0);
+    EXPECT_FALSE(Changed());
+  }
+
   // The log lines written since the previous call (or since the test started).
   std::vector<std::string> NewLog() {
     const auto& lines = LogLines();

@@ -143,23 +143,8 @@ TEST_F(EffectIncludes, ADeletedHeaderUnloadsOnTheSecondCheckAndItsReturnReloads)
   NewLog();
 
   Remove("common.fxh");
-  winsim::AdvanceClock(100);
-  EXPECT_EQ(Update(*e), 0);
-  EXPECT_FALSE(Changed());
-  EXPECT_TRUE(e->missingOnce);
-  EXPECT_TRUE(e->effect);
-
-  winsim::AdvanceClock(100);
-  EXPECT_EQ(Update(*e), 0);
-  EXPECT_TRUE(Changed());
-  EXPECT_FALSE(e->effect);
+  ExpectToleratedOnceThenUnloaded(*e, a);  // gone: quiet after, no retry
   EXPECT_NE(e->fileWriteTime, 0u);  // the effect file itself is still there
-  EXPECT_THAT(NewLog(), ElementsAre("Unload effect file: " + a, ""));
-
-  // Gone: quiet, no retry, no box.
-  winsim::AdvanceClock(100);
-  EXPECT_EQ(Update(*e), 0);
-  EXPECT_FALSE(Changed());
 
   // Restored with its old write time: still a return, so it loads.
   Write("common.fxh", "#define SCALE 5\n");

@@ -173,24 +173,9 @@ TEST_F(EffectLoading, UnloadsADeletedFileOnTheSecondCheckAndLoadsItWhenRestored)
   ASSERT_EQ(Update(*e), 0);
   NewLog();
   Remove("a.fx");
-
-  winsim::AdvanceClock(100);
-  EXPECT_EQ(Update(*e), 0);
-  EXPECT_FALSE(Changed());
-  EXPECT_TRUE(e->missingOnce);
-  EXPECT_TRUE(e->effect);
-
-  winsim::AdvanceClock(100);
-  EXPECT_EQ(Update(*e), 0);
-  EXPECT_TRUE(Changed());
-  EXPECT_FALSE(e->effect);
+  ExpectToleratedOnceThenUnloaded(*e, path);
   EXPECT_FALSE(e->missingOnce);
   EXPECT_EQ(e->fileWriteTime, 0u);
-  EXPECT_THAT(NewLog(), ElementsAre("Unload effect file: " + path, ""));
-
-  winsim::AdvanceClock(100);
-  EXPECT_EQ(Update(*e), 0);  // still missing, nothing loaded: nothing happens
-  EXPECT_FALSE(Changed());
 
   Write("a.fx", kPlainEffect, 1'600'000'000);  // the same write time as before: still new
   winsim::AdvanceClock(100);
