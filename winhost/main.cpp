@@ -19,7 +19,8 @@ constexpr int kNoHost = 3;
 void Usage(std::ostream& out) {
   out << "usage: fennivar-host [--plugin PATH] [--dump DIR] [--probe X,Y]... [--menus] SCENE.json\n"
          "  --plugin PATH  the plug-in to load (default: Fennivar.dll beside fennivar-host)\n"
-         "  --dump DIR     write the back buffer of every frame as DIR\\frame-NNNN.png\n"
+         "  --dump DIR     write the back buffer of every frame as DIR\\frame-NNNN.png, and the\n"
+         "                 mapping dialog at every \"show\" step as DIR\\dialog-NN.png\n"
          "  --probe X,Y    print the back buffer's pixel X,Y after every frame (\"pixel\" lines)\n"
          "  --menus        print the menu bar after start-up and every command (\"menu\" lines)\n"
          "exit status: 0 done, 1 something outlived Cleanup and FreeLibrary, 2 usage or malformed\n"

@@ -71,8 +71,8 @@ uint32_t StyleOf(HWND box, const Children& children) {
 
 }  // namespace
 
-MessageBoxReader::MessageBoxReader(std::function<void(const ShownBox&)> report)
-    : report_(std::move(report)) {
+MessageBoxReader::MessageBoxReader(std::function<int(const ShownBox&)> answer)
+    : answer_(std::move(answer)) {
   active = this;
   hook_ = SetWindowsHookExA(WH_CALLWNDPROCRET, &MessageBoxReader::Hook, nullptr, GetCurrentThreadId());
 }
@@ -92,9 +92,9 @@ LRESULT CALLBACK MessageBoxReader::Hook(int code, WPARAM wParam, LPARAM lParam) 
     if (children.onlyStaticsAndButtons) {
       ShownBox shown{GetWindow(box, GW_OWNER), Text(box), Text(GetDlgItem(box, kTextControl)),
                      StyleOf(box, children)};
-      active->report_(shown);
-      // The box's own loop takes the answer, as from a click on OK.
-      PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+      const int button = active->answer_(shown);
+      // The box's own loop takes the answer, as from a click on the button.
+      PostMessageA(box, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0);
     }
   }
   return CallNextHookEx(nullptr, code, wParam, lParam);

@@ -1,6 +1,7 @@
 // Message boxes read as a user reads them and closed at once, so that runs are unattended: a
 // hook on the host's thread sees every dialog as it finishes initialising; for a message box it
-// reports the owner, caption, text and the style its icon and buttons show, then presses OK.
+// hands the owner, caption, text and the style its icon and buttons show to the reader, and
+// presses the button the reader answers with.
 #pragma once
 
 #include <cstdint>
@@ -19,7 +20,8 @@ struct ShownBox {
 
 class MessageBoxReader {
  public:
-  explicit MessageBoxReader(std::function<void(const ShownBox&)> report);
+  // `answer` reads the box and returns the button to press (IDOK, IDYES, ...).
+  explicit MessageBoxReader(std::function<int(const ShownBox&)> answer);
   MessageBoxReader(const MessageBoxReader&) = delete;
   MessageBoxReader& operator=(const MessageBoxReader&) = delete;
   ~MessageBoxReader();
@@ -27,7 +29,7 @@ class MessageBoxReader {
  private:
   static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam);
 
-  std::function<void(const ShownBox&)> report_;
+  std::function<int(const ShownBox&)> answer_;
   HHOOK hook_ = nullptr;
 };
 

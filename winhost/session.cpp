@@ -7,9 +7,11 @@
 
 #include "draw_counter.h"
 #include "file_changes.h"
+#include "simhost/mapping_dialog_steps.h"
 #include "simhost/host_platform.h"
 #include "simhost/input_messages.h"
 #include "simhost/object_loader.h"
+#include "window_picture.h"
 
 namespace winhost {
 
@@ -71,11 +73,17 @@ bool Session::Start(std::string& error) {
   if (!options_.dumpFolder.empty() || !options_.probes.empty()) {
     drawer_.SetBeforePresent([this] { CaptureFrame(); });
   }
+  dialogUser_ = std::make_unique<Win32DialogUser>([this](const std::string& line) { output_.Event(line); });
+  dialog_ = std::make_unique<simhost::MappingDialogDriver>(*dialogUser_);
   boxes_ = std::make_unique<MessageBoxReader>([this](const ShownBox& box) {
+    // A file dialog's own questions are the file dialog user's to answer.
+    if (std::optional<int> button = dialogUser_->AnswerFileDialogBox(box.owner, box.text, box.style)) return *button;
     output_.Box(OwnerName(box.owner), box.caption, box.style, box.text);
+    return IDOK;
   });
 
   if (!plugin_.Load(options_.pluginPath, error)) return false;
+  dialogUser_->Attach(plugin_.Module());
   plugin_.Attach();
   initializeCalled_ = true;
   const int result = plugin_.Initialize(device_.Get());
@@ -160,6 +168,8 @@ void Session::Run(const simhost::StepAction& step) {
           output_.Event("delete file " + action.file);
           const std::string failure = RemoveFile(WindowsPathOf(action.file));
           if (!failure.empty()) output_.Event("delete file " + action.file + ": " + failure);
+        } else if constexpr (std::is_same_v<T, simhost::MappingDialogStep>) {
+          MappingDialog(action);
         } else if constexpr (std::is_same_v<T, simhost::FaultStep>) {
           // Faults are injected by winsim's control surface; a real platform has none to inject.
           output_.Event("fault " + action.method + " not played (winsim only)");
@@ -294,11 +304,33 @@ bool Session::Finish() {
     }
   }
   boxes_.reset();
+  dialog_.reset();
+  dialogUser_.reset();
   output_.SetBeforeItem(nullptr);
   return clean;
 }
 
 void Session::Poll() { logView_.Poll(); }
+
+void Session::MappingDialog(const simhost::MappingDialogStep& step) {
+  simhost::DialogStepHost host;
+  host.windowsPath = [this](const std::string& file) { return WindowsPathOf(file); };
+  host.command = [this](int command) { Command(command); };
+  host.pumpMessages = [] { PumpMessages(); };
+  simhost::PlayMappingDialogStep(step, *dialog_, *dialogUser_, output_, host);
+  if (step.action == simhost::DialogAction::Show && !options_.dumpFolder.empty()) PictureOfDialog();
+}
+
+// The dialog as it is on the screen, for the eye: DIR\dialog-NN.png.
+void Session::PictureOfDialog() {
+  HWND dialog = dialog_->Find();
+  if (!dialog) return;
+  char name[32];
+  std::snprintf(name, sizeof name, "\\dialog-%02d.png", ++dialogPictures_);
+  const std::string path = options_.dumpFolder + name;
+  const std::string failure = SaveWindowPicture(dialog, device_.Get(), path);
+  output_.Line("picture", failure.empty() ? simhost::AnsiToUtf8(path) : path + ": " + failure);
+}
 
 void Session::CaptureFrame() {
   IDirect3DDevice9* device = device_.Get();

@@ -10,11 +10,13 @@
 #include <vector>
 
 #include "message_box_reader.h"
+#include "win32_dialog_user.h"
 #include "simhost/frame_drawer.h"
 #include "simhost/host_device.h"
 #include "simhost/host_state.h"
 #include "simhost/host_window.h"
 #include "simhost/log_view.h"
+#include "simhost/mapping_dialog_driver.h"
 #include "simhost/output.h"
 #include "simhost/plugin.h"
 #include "simhost/scene.h"
@@ -27,7 +29,8 @@ struct PixelProbe {
 
 struct SessionOptions {
   std::string pluginPath;  // Fennivar.dll
-  std::string dumpFolder;  // when set, the back buffer of every frame as frame-NNNN.png
+  std::string dumpFolder;  // when set, the back buffer of every frame as frame-NNNN.png, and
+                           // the mapping dialog at every "show" as dialog-NN.png
   std::vector<PixelProbe> probes;  // back buffer pixels printed after every frame ("pixel" lines)
   bool menus = false;      // the menu bar printed after start-up and every command ("menu" lines)
 };
@@ -57,6 +60,8 @@ class Session {
   void Delete(int id);
   void Poll();
   void CaptureFrame();
+  void MappingDialog(const simhost::MappingDialogStep& step);
+  void PictureOfDialog();
   void PrintMenus();
   std::string OwnerName(HWND owner) const;
   std::string WindowsPathOf(const std::string& file) const;
@@ -69,7 +74,10 @@ class Session {
   simhost::Plugin plugin_;
   simhost::LogView logView_;
   simhost::FrameDrawer drawer_;
+  std::unique_ptr<Win32DialogUser> dialogUser_;
+  std::unique_ptr<simhost::MappingDialogDriver> dialog_;
   std::unique_ptr<MessageBoxReader> boxes_;
+  int dialogPictures_ = 0;
   bool initializeCalled_ = false;
   bool running_ = false;
   bool finished_ = false;
