@@ -162,6 +162,7 @@ bool Win32DialogUser::ChooseMenuCommand(HWND window, UINT command) {
   const bool chosen = IsWindow(window) && IsMenu(popup) && Choosable(popup, command);
   if (IsWindow(window)) SendMessageA(window, WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
   if (IsWindow(window)) SendMessageA(window, WM_EXITMENULOOP, FALSE, 0);
+  openPopup_ = nullptr;  // no menu loop waits for an answer
   if (chosen) PostMessageA(window, WM_COMMAND, MAKEWPARAM(command, 0), 0);
   PumpMessages();
   return chosen;
@@ -222,8 +223,13 @@ void Win32DialogUser::AnswerNextFileDialog(std::optional<std::string> path, bool
   fileAnswers_.push_back(FileAnswer{std::move(path), replace});
 }
 
-BOOL WINAPI Win32DialogUser::OpenFileName(OPENFILENAMEA* request) { return active->AskFileName(false, request); }
-BOOL WINAPI Win32DialogUser::SaveFileName(OPENFILENAMEA* request) { return active->AskFileName(true, request); }
+// Without a user (a plug-in left loaded after the run) a file dialog is cancelled.
+BOOL WINAPI Win32DialogUser::OpenFileName(OPENFILENAMEA* request) {
+  return active ? active->AskFileName(false, request) : FALSE;
+}
+BOOL WINAPI Win32DialogUser::SaveFileName(OPENFILENAMEA* request) {
+  return active ? active->AskFileName(true, request) : FALSE;
+}
 
 BOOL Win32DialogUser::AskFileName(bool save, OPENFILENAMEA* request) {
   FileAnswer answer;
