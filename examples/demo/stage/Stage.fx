@@ -10,7 +10,7 @@ texture StageMirror : OFFSCREENRENDERTARGET <
     float2 ViewportRatio = {0.5, 0.5};
     float4 ClearColor = {0.2, 0.23, 0.3, 1};
     float ClearDepth = 1.0;
-    string DefaultEffect = "self = hide; Grade.x = hide; * = Reflected.fx";
+    string DefaultEffect = "self = hide; Grade.x = hide; Banner.x = hide; * = Reflected.fx";
 >;
 sampler MirrorSampler = sampler_state {
     texture = <StageMirror>; MinFilter = LINEAR; MagFilter = LINEAR; AddressU = CLAMP; AddressV = CLAMP;
