@@ -292,10 +292,14 @@ TEST_F(MappingLoadTest, TheDemosMappingFileLoadsIntoTheDemoScene) {
   Add(1, demo + "models\\Aster.pmd", ObjectKindModel, 1, 2);
   Add(2, demo + "models\\Bryn.pmd", ObjectKindModel, 2, 1);
   Add(3, demo + "stage\\Stage.x", ObjectKindAccessory, 3, 1);
+  Add(4, demo + "stage\\Banner.x", ObjectKindAccessory, 4, 1);
+  Add(5, demo + "effects\\Grade.x", ObjectKindAccessory, 5, 1);
   Model().ClearPendingAssignments();
   ASSERT_TRUE(Load(demo + "demo.fvm", Owner()));
   EXPECT_THAT(Boxes(), IsEmpty()) << "every object matches and every effect file exists";
-  EXPECT_THAT(MainQueue(), ElementsAre("1:-1=" + demo + "models\\Aster.fx", "1:1=none", "2:-1=none", "3:-1=none"));
+  EXPECT_THAT(MainQueue(), ElementsAre("1:-1=" + demo + "models\\Aster.fx", "1:1=none", "2:-1=" + demo + "models\\Bryn.fx",
+                                       "3:-1=" + demo + "stage\\Stage.fx", "4:-1=" + demo + "stage\\Banner.fx",
+                                       "5:-1=" + demo + "effects\\Grade.fx"));
 }
 
 TEST_F(MappingLoadTest, ThePluginsSceneForgetsTheTargetsALoadDestroys) {

@@ -7,10 +7,12 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "scene/scene_fixture.h"
 #include "simhost/png_file.h"
 #include "simhost/scene_reader.h"
+#include "support/gif_writer.h"
 
 namespace {
 
@@ -143,6 +145,68 @@ TEST_F(PicturesTest, APostEffectChangesEveryPixelAsItsFormulaSays) {
       ExpectNear(At(after, x, y), {255 - a[0], 255 - a[1], 255 - a[2]}, std::to_string(x) + "," + std::to_string(y));
     }
   EXPECT_EQ(cross, 31);
+  FinishWithoutLeaks();
+}
+
+// A model drawn through an effect that shows the middle texel of an animated GIF: red for half a
+// second, green for a second, blue for half a second, looping. Each frame is drawn at the time
+// the timeline gives it, so its picture shows the GIF's frame of that time.
+constexpr char kAnimatedEffect[] = R"(
+float4x4 WorldViewProjection : WORLDVIEWPROJECTION;
+texture Clip : ANIMATEDTEXTURE < string ResourceName = "clip.gif"; >;
+sampler ClipSampler = sampler_state { texture = <Clip>; MinFilter = POINT; MagFilter = POINT; MipFilter = NONE; };
+float4 Clip_VS(float4 Pos : POSITION) : POSITION { return mul(Pos, WorldViewProjection); }
+float4 Clip_PS() : COLOR { return tex2D(ClipSampler, float2(0.5, 0.5)); }
+technique ClipTec < string KvlPass = "object"; > {
+    pass Show {
+        VertexShader = compile vs_2_0 Clip_VS();
+        PixelShader  = compile ps_2_0 Clip_PS();
+    }
+}
+)";
+
+constexpr char kAnimatedScene[] = R"({
+  "window": {"language": "english"},
+  "device": {"backBuffer": [64, 48]},
+  "camera": {"eye": [0.5, 0.5, -2.5], "at": [0.5, 0.5, 0]},
+  "models": [{"id": 1, "file": "clip.pmd"}],
+  "timeline": [{"frames": 1, "time": 0}, {"frames": 1, "time": 0.4}, {"frames": 1, "time": 0.6},
+               {"frames": 1, "time": 1.4}, {"frames": 1, "time": 1.6}, {"frames": 1, "time": 2.1}]
+})";
+
+TEST_F(PicturesTest, AnAnimatedGifShowsTheFrameOfTheScenesTime) {
+  const std::filesystem::path files = folder_ / "files";
+  std::filesystem::create_directories(files);
+  gifwriter::Gif gif;
+  gif.width = 2;
+  gif.height = 2;
+  gif.palette = {0xFF0000, 0x00FF00, 0x0000FF};
+  gif.loopCount = 0;
+  gif.frames = {gifwriter::SolidFrame(2, 2, 0, 50), gifwriter::SolidFrame(2, 2, 1, 100),
+                gifwriter::SolidFrame(2, 2, 2, 50)};
+  std::ofstream(files / "clip.gif", std::ios::binary) << gifwriter::Write(gif);
+  std::ofstream(files / "clip.fx", std::ios::binary) << kAnimatedEffect;
+
+  Start(kAnimatedScene, PluginPath(), files.string());
+  sim->RunTimeline();
+  EXPECT_THAT(Printed("box"), ::testing::IsEmpty());
+  EXPECT_THAT(Printed("render"), ::testing::IsEmpty());
+  const struct {
+    const char* frame;
+    Rgb colour;
+  } kCases[] = {
+      {"frame-0001.png", {255, 0, 0}},  // 0 s: the first frame
+      {"frame-0002.png", {255, 0, 0}},  // 0.4 s: still the first
+      {"frame-0003.png", {0, 255, 0}},  // 0.6 s: the second, shown from 0.5 s
+      {"frame-0004.png", {0, 255, 0}},  // 1.4 s: still the second
+      {"frame-0005.png", {0, 0, 255}},  // 1.6 s: the third, shown from 1.5 s
+      {"frame-0006.png", {255, 0, 0}},  // 2.1 s: the first again, the loop being 2 s long
+  };
+  for (const auto& c : kCases) {
+    const simhost::Picture picture = Load(c.frame);
+    ExpectNear(At(picture, 28, 20), c.colour, c.frame);
+    EXPECT_NE(At(picture, 1, 1), c.colour) << c.frame << ": the background around the model";
+  }
   FinishWithoutLeaks();
 }
 

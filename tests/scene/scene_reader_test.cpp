@@ -304,7 +304,7 @@ TEST(SceneReaderTest, TheDemoSceneReads) {
   std::string error;
   ASSERT_TRUE(ReadSceneFile(FENNIVAR_SOURCE_DIR "/examples/demo/scene.json", scene, error)) << error;
   EXPECT_EQ(scene.folder, FENNIVAR_SOURCE_DIR "/examples/demo");
-  EXPECT_EQ(scene.objects.size(), 3u);
+  EXPECT_EQ(scene.objects.size(), 5u);
   EXPECT_FALSE(scene.timeline.empty());
 }
 
