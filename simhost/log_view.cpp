@@ -51,7 +51,7 @@ void LogView::PrintNewLines(HWND edit) {
   // costs what was added since the last one and not the whole log again.
   const LRESULT first = SendMessageA(edit, EM_LINEFROMCHAR, printedBytes_, 0);
   if (SendMessageA(edit, EM_LINEINDEX, first, 0) != static_cast<LRESULT>(printedBytes_)) {
-    Print(TextOf(edit));
+    Print(TextOf(edit));  // not a line start: the text is read whole
     return;
   }
   const LRESULT count = SendMessageA(edit, EM_GETLINECOUNT, 0, 0);
