@@ -1,6 +1,8 @@
 // Reading the log window as a user reads it.
 #include "simhost/log_view.h"
 
+#include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace simhost {
@@ -39,7 +41,36 @@ void LogView::Poll() {
   HWND edit = window ? GetDlgItem(window, kLogEdit) : nullptr;
   if (!edit) return;
   if (edit != watchedEdit_) Watch(edit);
-  Print(TextOf(edit));
+  PrintNewLines(edit);
+}
+
+void LogView::PrintNewLines(HWND edit) {
+  const size_t length = static_cast<size_t>(std::max(GetWindowTextLengthA(edit), 0));
+  if (length <= printedBytes_) return;
+  // What was printed ends with a line: the lines after it are read one by one, so that a poll
+  // costs what was added since the last one and not the whole log again.
+  const LRESULT first = SendMessageA(edit, EM_LINEFROMCHAR, printedBytes_, 0);
+  if (SendMessageA(edit, EM_LINEINDEX, first, 0) != static_cast<LRESULT>(printedBytes_)) {
+    Print(TextOf(edit));  // not a line start: the text is read whole
+    return;
+  }
+  const LRESULT count = SendMessageA(edit, EM_GETLINECOUNT, 0, 0);
+  std::vector<char> buffer;
+  // Every line but the last ends with CR LF; the last is printed once it does.
+  for (LRESULT line = first; line + 1 < count; ++line) {
+    const LRESULT start = SendMessageA(edit, EM_LINEINDEX, line, 0);
+    const LRESULT size = SendMessageA(edit, EM_LINELENGTH, start, 0);
+    if (size > 0xFFFF) {  // longer than EM_GETLINE reads
+      Print(TextOf(edit));
+      return;
+    }
+    buffer.resize(std::max<size_t>(static_cast<size_t>(size), sizeof(WORD)));
+    const WORD room = static_cast<WORD>(size);
+    std::memcpy(buffer.data(), &room, sizeof room);
+    const LRESULT copied = SendMessageA(edit, EM_GETLINE, line, reinterpret_cast<LPARAM>(buffer.data()));
+    printedBytes_ = static_cast<size_t>(start + size) + 2;
+    output_.Log(std::string_view(buffer.data(), static_cast<size_t>(std::max<LRESULT>(copied, 0))));
+  }
 }
 
 void LogView::Print(const std::string& text) {

@@ -31,7 +31,9 @@ class LogView {
  private:
   static LRESULT CALLBACK EditProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   static std::string TextOf(HWND edit);
+  // Prints the whole lines of `text` after what was printed.
   void Print(const std::string& text);
+  void PrintNewLines(HWND edit);
   void Watch(HWND edit);
 
   Output& output_;

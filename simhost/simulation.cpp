@@ -19,9 +19,6 @@ namespace {
 
 constexpr int kLogWindowCommand = 40002;
 
-// A draw call in the device trace (DrawPrimitive, DrawIndexedPrimitive, DrawPrimitiveUP, ...).
-bool IsDrawTraceLine(const std::string& line) { return line.rfind("Draw", 0) == 0; }
-
 std::string Hex(uint32_t value) {
   char text[16];
   std::snprintf(text, sizeof text, "0x%08X", value);
@@ -71,7 +68,8 @@ bool Simulation::Start(std::string& error) {
     output_.Box(OwnerName(box.owner), box.caption, box.style, box.text);
     return IDOK;
   });
-  winsim::SetTraceEnabled(true);
+  // The trace costs every draw its lines: it is kept only when it is printed.
+  winsim::SetTraceEnabled(options_.trace);
   winsim::TakeTrace();  // the host's own set-up is not part of any frame
 
   if (!plugin_.Load(options_.pluginPath, error)) return false;
@@ -188,13 +186,13 @@ void Simulation::Frame(uint32_t clockStepMs) {
   if (!running_) return;
   winsim::AdvanceClock(clockStepMs);
   Poll();
-  const int drawsBefore = drawCount_;
+  const uint64_t drawsBefore = winsim::DrawCallCount();
   FrameSummary summary;
   summary.number = ++frameNumber_;
   summary.time = HostNow().frameTime;
   summary.repetitions = drawer_.Draw();
   Poll();
-  summary.draws = drawCount_ - drawsBefore;
+  summary.draws = static_cast<int>(winsim::DrawCallCount() - drawsBefore);
   output_.Frame(summary);
 }
 
@@ -359,7 +357,6 @@ void Simulation::Poll() {
 
 void Simulation::PollTrace() {
   for (const std::string& line : winsim::TakeTrace()) {
-    if (IsDrawTraceLine(line)) ++drawCount_;
     if (options_.trace) output_.Trace(line);
   }
 }

@@ -114,7 +114,6 @@ class Simulation {
   bool unloaded_ = false;
   int initializeResult_ = -1;
   int frameNumber_ = 0;
-  int drawCount_ = 0;  // draw calls seen in the device trace so far
 };
 
 }  // namespace simhost

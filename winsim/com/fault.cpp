@@ -27,20 +27,18 @@ std::list<PendingFault>& Faults() {
   static std::list<PendingFault> faults;
   return faults;
 }
-// Lets the common case (nothing injected) return without a lock or a string compare.
-std::atomic<int> faultCount{0};
 std::atomic<FaultObserver> observer{nullptr};
+// Whether any fault point can fail now: an injected fault is pending or an observer is set.
+// The common case (neither) costs every fault point this one load.
+std::atomic<bool> armed{false};
 
-}  // namespace
+// Under FaultMutex.
+void Rearm() { armed.store(!Faults().empty() || observer.load() != nullptr, std::memory_order_relaxed); }
 
-HRESULT Fault(const char* method) {
-#ifndef NDEBUG
-  CheckFaultPoint(method);
-#endif
+HRESULT ArmedFault(const char* method) {
   if (FaultObserver watch = observer.load(std::memory_order_relaxed)) {
     if (HRESULT hr = watch(method)) return hr;
   }
-  if (faultCount.load(std::memory_order_relaxed) == 0) return S_OK;
   std::lock_guard lock(FaultMutex());
   HRESULT result = S_OK;
   auto& faults = Faults();
@@ -48,18 +46,28 @@ HRESULT Fault(const char* method) {
     if (it->method == method && --it->remaining <= 0) {
       if (result == S_OK) result = it->result;
       it = faults.erase(it);
-      --faultCount;
     } else {
       ++it;
     }
   }
+  Rearm();
   return result;
+}
+
+}  // namespace
+
+HRESULT Fault(const char* method) {
+#ifndef NDEBUG
+  CheckFaultPoint(method);
+#endif
+  if (!armed.load(std::memory_order_relaxed)) return S_OK;
+  return ArmedFault(method);
 }
 
 void InjectFault(std::string method, int nth, HRESULT hr) {
   std::lock_guard lock(FaultMutex());
   Faults().push_back({std::move(method), nth < 1 ? 1 : nth, hr});
-  ++faultCount;
+  Rearm();
 }
 
 bool Win32Fault(const char* method) {
@@ -69,12 +77,16 @@ bool Win32Fault(const char* method) {
   return true;
 }
 
-void SetFaultObserver(FaultObserver watch) { observer = watch; }
+void SetFaultObserver(FaultObserver watch) {
+  std::lock_guard lock(FaultMutex());
+  observer = watch;
+  Rearm();
+}
 
 void ClearFaults() {
   std::lock_guard lock(FaultMutex());
   Faults().clear();
-  faultCount = 0;
+  Rearm();
 }
 
 }  // namespace winsim

@@ -2,6 +2,8 @@
 // so that a scene or a test naming a method that does not exist is refused instead of never
 // firing. Builds with assertions check every fault point against this list as it is reached.
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
@@ -253,7 +255,15 @@ bool IsFaultMethod(std::string_view method) {
 }
 
 void CheckFaultPoint(const char* method) {
-  if (IsFaultMethod(method)) return;
+  // Fault points name themselves with string literals: each is looked up once, then found by
+  // its address (a slot holds the last name checked there; another name in it is looked up again).
+  static std::atomic<const char*> checked[256];
+  std::atomic<const char*>& slot = checked[(reinterpret_cast<uintptr_t>(method) >> 3) % std::size(checked)];
+  if (slot.load(std::memory_order_relaxed) == method) return;
+  if (IsFaultMethod(method)) {
+    slot.store(method, std::memory_order_relaxed);
+    return;
+  }
   std::fprintf(stderr, "winsim: the fault point \"%s\" is missing from winsim/com/fault_methods.cpp\n", method);
   std::abort();
 }

@@ -1,6 +1,7 @@
 // Draw calls: checked as Direct3D checks them, recorded in the trace with the effect pass in
 // progress, and rasterised (winsim/raster) when rendering is on.
 #include <algorithm>
+#include <atomic>
 
 #include "com/fault.h"
 #include "d3d9/device.h"
@@ -9,6 +10,7 @@
 #include "d3d9/trace.h"
 #include "raster/renderer.h"
 #include "raster/vertex_fetch.h"
+#include "winsim/control.h"
 
 namespace winsim::d3d9 {
 namespace {
@@ -24,6 +26,9 @@ const char* PrimitiveName(D3DPRIMITIVETYPE type) {
     default: return nullptr;
   }
 }
+
+// Every draw that passed its checks, for DrawCallCount.
+std::atomic<uint64_t> drawCalls{0};
 
 UINT IndexBytes(D3DFORMAT format) { return format == D3DFMT_INDEX32 ? 4 : 2; }
 
@@ -64,6 +69,7 @@ void Device::Render(const raster::DrawCall& call) {
 HRESULT STDMETHODCALLTYPE Device::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT count) {
   if (HRESULT hr = Fault("IDirect3DDevice9::DrawPrimitive")) return hr;
   if (!PrimitiveName(type) || !state_.declaration) return D3DERR_INVALIDCALL;
+  drawCalls.fetch_add(1, std::memory_order_relaxed);
   if (TraceEnabled())
     TraceLine(std::string("DrawPrimitive ") + PrimitiveName(type) + " start=" + std::to_string(startVertex) +
               " count=" + std::to_string(count) + DrawSuffix());
@@ -82,6 +88,7 @@ HRESULT STDMETHODCALLTYPE Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, IN
                                                        UINT vertices, UINT startIndex, UINT count) {
   if (HRESULT hr = Fault("IDirect3DDevice9::DrawIndexedPrimitive")) return hr;
   if (!PrimitiveName(type) || !state_.declaration || !state_.indices) return D3DERR_INVALIDCALL;
+  drawCalls.fetch_add(1, std::memory_order_relaxed);
   if (TraceEnabled())
     TraceLine(std::string("DrawIndexedPrimitive ") + PrimitiveName(type) + " base=" + std::to_string(baseVertex) +
               " min=" + std::to_string(minIndex) + " vertices=" + std::to_string(vertices) +
@@ -105,6 +112,7 @@ HRESULT STDMETHODCALLTYPE Device::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT co
   // Drawing from user memory leaves stream 0 unset, as Direct3D does.
   state_.streams[0].buffer.Reset(nullptr);
   state_.streams[0].offset = state_.streams[0].stride = 0;
+  drawCalls.fetch_add(1, std::memory_order_relaxed);
   if (TraceEnabled())
     TraceLine(std::string("DrawPrimitiveUP ") + PrimitiveName(type) + " count=" + std::to_string(count) +
               " stride=" + std::to_string(stride) + DrawSuffix());
@@ -131,6 +139,7 @@ HRESULT STDMETHODCALLTYPE Device::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, 
   state_.streams[0].buffer.Reset(nullptr);
   state_.streams[0].offset = state_.streams[0].stride = 0;
   state_.indices.Reset(nullptr);
+  drawCalls.fetch_add(1, std::memory_order_relaxed);
   if (TraceEnabled())
     TraceLine(std::string("DrawIndexedPrimitiveUP ") + PrimitiveName(type) + " min=" + std::to_string(minIndex) +
               " vertices=" + std::to_string(vertices) + " count=" + std::to_string(count) +
@@ -153,3 +162,9 @@ HRESULT STDMETHODCALLTYPE Device::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, 
 }
 
 }  // namespace winsim::d3d9
+
+namespace winsim {
+
+uint64_t DrawCallCount() { return d3d9::drawCalls.load(std::memory_order_relaxed); }
+
+}  // namespace winsim

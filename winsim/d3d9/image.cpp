@@ -49,10 +49,15 @@ void Image::FillColor(const RECT& rect, D3DCOLOR color) {
   ColorToFloats(color, rgba);
   uint8_t pixel[16];
   EncodePixel(Format(), rgba, pixel);
-  for (LONG y = rect.top; y < rect.bottom; ++y) {
-    uint8_t* row = bytes_.data() + size_t(y) * pitch_;
-    for (LONG x = rect.left; x < rect.right; ++x) std::memcpy(row + size_t(x) * info_->bytes, pixel, info_->bytes);
-  }
+  if (rect.left >= rect.right || rect.top >= rect.bottom) return;
+  // The first row's span doubles by copying itself; every other row is a copy of that span.
+  const size_t bytes = info_->bytes;
+  const size_t span = size_t(rect.right - rect.left) * bytes;
+  uint8_t* first = bytes_.data() + size_t(rect.top) * pitch_ + size_t(rect.left) * bytes;
+  std::memcpy(first, pixel, bytes);
+  for (size_t filled = bytes; filled < span; filled *= 2)
+    std::memcpy(first + filled, first, std::min(filled, span - filled));
+  for (LONG y = rect.top + 1; y < rect.bottom; ++y) std::memcpy(first + size_t(y - rect.top) * pitch_, first, span);
 }
 
 void Image::FillDepth(const RECT& rect, float depth) {

@@ -3,6 +3,7 @@
 // are byte offsets into the ANSI text.
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "desktop.h"
 
@@ -13,7 +14,52 @@ namespace {
 constexpr size_t kDefaultLimit = 0x7FFF;
 constexpr int kLineHeight = 13;  // MS Shell Dlg 8 pt
 
+// Where each line starts (after each CR LF), kept as the text changes so that finding a line
+// does not rescan the text: an edit at position p rescans the text from p on only, so appending
+// costs what is appended.
+class LineStarts {
+ public:
+  // The text was replaced as a whole (WM_SETTEXT, or set at creation).
+  void Reset() { indexed_ = false; }
+  // The text changed from `from` on.
+  void Changed(const std::string& text, size_t from) {
+    if (!indexed_) return;
+    // A CR LF that ends at or before `from` is untouched; one that starts at from - 1 may not be.
+    starts_.erase(std::upper_bound(starts_.begin(), starts_.end(), from), starts_.end());
+    Scan(text, std::max(starts_.back(), from > 0 ? from - 1 : 0));
+  }
+  int Count(const std::string& text) { return static_cast<int>(Of(text).size()); }
+  // The line `position` is on; a position between CR and LF counts as on the next line.
+  int LineOf(const std::string& text, size_t position) {
+    const std::vector<size_t>& starts = Of(text);
+    return static_cast<int>(std::upper_bound(starts.begin(), starts.end(), position + 1) - starts.begin()) - 1;
+  }
+  // The first position of `line`, or npos past the last line.
+  size_t Start(const std::string& text, int line) {
+    const std::vector<size_t>& starts = Of(text);
+    return line >= 0 && static_cast<size_t>(line) < starts.size() ? starts[line] : std::string::npos;
+  }
+
+ private:
+  const std::vector<size_t>& Of(const std::string& text) {
+    if (!indexed_) {
+      starts_.assign(1, 0);
+      Scan(text, 0);
+      indexed_ = true;
+    }
+    return starts_;
+  }
+  void Scan(const std::string& text, size_t from) {
+    for (size_t pos = text.find("\r\n", from); pos != std::string::npos; pos = text.find("\r\n", pos + 2))
+      starts_.push_back(pos + 2);
+  }
+
+  std::vector<size_t> starts_{0};
+  bool indexed_ = false;
+};
+
 struct EditState : ControlState {
+  LineStarts lines;
   size_t anchor = 0;  // where the selection started
   size_t caret = 0;   // where it ends (the caret)
   size_t limit = kDefaultLimit;
@@ -36,29 +82,9 @@ size_t FittingLength(const std::string& text, size_t room) {
   return n;
 }
 
-int LineCount(const std::string& text) {
-  int lines = 1;
-  for (size_t pos = text.find("\r\n"); pos != std::string::npos; pos = text.find("\r\n", pos + 2))
-    ++lines;
-  return lines;
-}
-
-int LineOf(const std::string& text, size_t position) {
-  int line = 0;
-  for (size_t pos = text.find("\r\n"); pos != std::string::npos && pos < position;
-       pos = text.find("\r\n", pos + 2))
-    ++line;
-  return line;
-}
-
-size_t LineStart(const std::string& text, int line) {
-  size_t pos = 0;
-  for (int i = 0; i < line; ++i) {
-    pos = text.find("\r\n", pos);
-    if (pos == std::string::npos) return std::string::npos;
-    pos += 2;
-  }
-  return pos;
+// Where a line ends (before its CR LF) given where the next one starts (npos for the last line).
+size_t LineEnd(const std::string& text, size_t nextStart) {
+  return nextStart == std::string::npos ? text.size() : nextStart - 2;
 }
 
 int VisibleLines(const Window& w) {
@@ -75,7 +101,7 @@ void Notify(HWND window, WORD code) {
 
 void ScrollToCaret(Window& w, EditState& state) {
   if (!(w.style & ES_MULTILINE)) return;
-  int line = LineOf(w.text, state.caret);
+  int line = state.lines.LineOf(w.text, state.caret);
   int visible = VisibleLines(w);
   if (line < state.firstVisibleLine) state.firstVisibleLine = line;
   if (line >= state.firstVisibleLine + visible) state.firstVisibleLine = line - visible + 1;
@@ -97,6 +123,7 @@ void ReplaceSelection(HWND window, std::string insertion) {
   }
   if (!insertion.empty() || to > from) {
     w->text.replace(from, to - from, insertion);
+    state->lines.Changed(w->text, from);
     state->modified = true;
   }
   state->anchor = state->caret = from + insertion.size();
@@ -194,6 +221,7 @@ LRESULT CALLBACK EditWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_SETTEXT: {
       // Not limited: only typing and EM_REPLACESEL honour the limit.
       w->text = lParam ? reinterpret_cast<const char*>(lParam) : "";
+      state->lines.Reset();
       state->anchor = state->caret = 0;
       state->firstVisibleLine = 0;
       state->modified = false;
@@ -216,11 +244,11 @@ LRESULT CALLBACK EditWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
       ReplaceSelection(window, lParam ? reinterpret_cast<const char*>(lParam) : "");
       return 0;
     case EM_GETLINECOUNT:
-      return multiLine ? LineCount(w->text) : 1;
+      return multiLine ? state->lines.Count(w->text) : 1;
     case EM_LINESCROLL: {
       if (!multiLine) return FALSE;
       int lines = static_cast<int>(static_cast<INT>(lParam));
-      int last = std::max(0, LineCount(w->text) - VisibleLines(*w));
+      int last = std::max(0, state->lines.Count(w->text) - VisibleLines(*w));
       state->firstVisibleLine = std::clamp(state->firstVisibleLine + lines, 0, std::max(last, 0));
       w->needsPaint = true;
       return TRUE;
@@ -251,13 +279,47 @@ LRESULT CALLBACK EditWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
       return 0;
     case EM_LINEINDEX: {
       int line = static_cast<int>(static_cast<INT>(wParam));
-      if (line < 0) line = LineOf(w->text, state->caret);
-      size_t start = LineStart(w->text, line);
+      if (line < 0) line = state->lines.LineOf(w->text, state->caret);
+      size_t start = state->lines.Start(w->text, line);
       return start == std::string::npos ? -1 : static_cast<LRESULT>(start);
+    }
+    case EM_LINELENGTH: {
+      // The length of the line holding character wParam; -1 counts the characters of the
+      // selection's lines that are not selected.
+      const size_t from = std::min(state->anchor, state->caret), to = std::max(state->anchor, state->caret);
+      const INT position = static_cast<INT>(wParam);
+      if (!multiLine) return static_cast<LRESULT>(w->text.size() - (position < 0 ? to - from : 0));
+      auto lineStart = [&](size_t at) { return state->lines.Start(w->text, state->lines.LineOf(w->text, at)); };
+      auto lineEnd = [&](size_t at) {
+        return LineEnd(w->text, state->lines.Start(w->text, state->lines.LineOf(w->text, at) + 1));
+      };
+      if (position >= 0) {
+        const size_t at = std::min(static_cast<size_t>(position), w->text.size());
+        return static_cast<LRESULT>(lineEnd(at) - lineStart(at));
+      }
+      const size_t before = from > lineStart(from) ? from - lineStart(from) : 0;
+      const size_t after = lineEnd(to) > to ? lineEnd(to) - to : 0;
+      return static_cast<LRESULT>(before + after);
+    }
+    case EM_GETLINE: {
+      // The line's text without its CR LF; the buffer's first WORD holds its size in characters.
+      if (!lParam) return 0;
+      char* buffer = reinterpret_cast<char*>(lParam);
+      const size_t room = *reinterpret_cast<const WORD*>(buffer);
+      size_t start = 0, end = w->text.size();
+      if (multiLine) {
+        const int line = static_cast<int>(static_cast<INT>(wParam));
+        start = state->lines.Start(w->text, line);
+        if (start == std::string::npos) return 0;
+        end = LineEnd(w->text, state->lines.Start(w->text, line + 1));
+      }
+      const size_t n = std::min(end - start, room);
+      std::copy_n(w->text.data() + start, n, buffer);
+      return static_cast<LRESULT>(n);
     }
     case EM_LINEFROMCHAR: {
       LONG_PTR position = static_cast<INT>(wParam);
-      return LineOf(w->text, position < 0 ? state->caret : static_cast<size_t>(position));
+      return state->lines.LineOf(w->text, position < 0 ? state->caret : static_cast<size_t>(position));
     }
     case WM_GETDLGCODE: {
       LRESULT code = DLGC_HASSETSEL | DLGC_WANTCHARS | DLGC_WANTARROWS;

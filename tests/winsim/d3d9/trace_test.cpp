@@ -76,3 +76,22 @@ TEST_F(TraceTest, DrawsRequireADeclarationAndIndexedDrawsIndices) {
   ASSERT_EQ(device->SetIndices(nullptr), D3D_OK);
   indices->Release();
 }
+
+TEST_F(TraceTest, DrawCallCountCountsTheDrawsThatPassTheirChecksWithTheTraceOnOrOff) {
+  const uint64_t before = winsim::DrawCallCount();
+  EXPECT_EQ(device->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 1), D3DERR_INVALIDCALL);  // no declaration
+  ASSERT_EQ(device->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE), D3D_OK);
+  EXPECT_EQ(device->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 1), D3D_OK);
+  const float vertices[3 * 4] = {};
+  EXPECT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, vertices, 16), D3D_OK);
+  EXPECT_EQ(device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 3, 0, 1), D3DERR_INVALIDCALL);  // no indices
+  EXPECT_EQ(winsim::DrawCallCount() - before, 2u);
+  winsim::SetTraceEnabled(true);
+  const WORD indices[3] = {0, 1, 2};
+  EXPECT_EQ(device->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, 3, 1, indices, D3DFMT_INDEX16, vertices, 16),
+            D3D_OK);
+  winsim::InjectFault("IDirect3DDevice9::DrawPrimitive", 1, D3DERR_DEVICELOST);
+  EXPECT_EQ(device->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 1), D3DERR_DEVICELOST);
+  EXPECT_EQ(winsim::DrawCallCount() - before, 3u);
+  EXPECT_EQ(winsim::TakeTrace().size(), 1u);
+}

@@ -1,5 +1,8 @@
 // The edit control: selection, replacing it within the text limit, WM_SETTEXT outside the
-// limit, line counting and scrolling, typing into read-only and writable edits.
+// limit, line counting and scrolling, reading one line, typing into read-only and writable edits.
+#include <algorithm>
+#include <cstring>
+
 #include "desktop_fixture.h"
 
 namespace win32_test {
@@ -148,6 +151,85 @@ TEST_F(EditControl, ColoursDependOnReadOnlyAndEnabled) {
     EXPECT_EQ(colors.backgroundColor, background);
     EXPECT_TRUE(winsim::DescribeGdiObject(colors.brush).alive);
   }
+}
+
+// Line starts found by scanning the whole text, to check the control's kept ones against.
+std::vector<LRESULT> ScannedLineStarts(const std::string& text) {
+  std::vector<LRESULT> starts{0};
+  for (size_t pos = text.find("\r\n"); pos != std::string::npos; pos = text.find("\r\n", pos + 2))
+    starts.push_back(static_cast<LRESULT>(pos + 2));
+  return starts;
+}
+
+TEST_F(EditControl, LinesFollowEditsAnywhereInTheText) {
+  HWND edit = MakeEdit(ES_MULTILINE);
+  struct Step {
+    int start, end;        // the selection replaced
+    const char* insertion; // or null: SetWindowText of `text`
+    const char* text;      // the text afterwards
+  };
+  const Step steps[] = {
+      {0, 0, nullptr, "ab\r\ncd\r"},
+      {7, 7, "\nef", "ab\r\ncd\r\nef"},         // a line break completed across the old end
+      {3, 4, "", "ab\rcd\r\nef"},                 // a break undone in the middle
+      {3, 3, "\n", "ab\r\ncd\r\nef"},           // and made again
+      {1, 7, "X\r\n\r\nY", "aX\r\n\r\nY\nef"},  // lines replaced by others
+      {10, 10, "\r\ng\r\n", "aX\r\n\r\nY\nef\r\ng\r\n"},
+      {0, 0, nullptr, "one\r\ntwo"},             // the whole text replaced
+      {8, 8, "\r\nthree\r\n", "one\r\ntwo\r\nthree\r\n"},
+      {0, -1, "", ""},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(testing::Message() << "after \"" << step.text << "\"");
+    if (step.insertion) {
+      SendMessageA(edit, EM_SETSEL, step.start, step.end);
+      Replace(edit, step.insertion);
+    } else {
+      SetWindowTextA(edit, step.text);
+    }
+    ASSERT_EQ(Text(edit), step.text);
+    const std::string text = step.text;
+    const std::vector<LRESULT> starts = ScannedLineStarts(text);
+    ASSERT_EQ(SendMessageA(edit, EM_GETLINECOUNT, 0, 0), static_cast<LRESULT>(starts.size()));
+    for (size_t line = 0; line < starts.size(); ++line)
+      EXPECT_EQ(SendMessageA(edit, EM_LINEINDEX, line, 0), starts[line]) << "line " << line;
+    EXPECT_EQ(SendMessageA(edit, EM_LINEINDEX, starts.size(), 0), -1);
+    for (size_t position = 0; position <= text.size(); ++position) {
+      // A position counts as on the line after every CR LF whose CR comes before it.
+      const LRESULT line = std::upper_bound(starts.begin(), starts.end(), static_cast<LRESULT>(position) + 1) -
+                           starts.begin() - 1;
+      EXPECT_EQ(SendMessageA(edit, EM_LINEFROMCHAR, position, 0), line) << "position " << position;
+    }
+  }
+}
+
+TEST_F(EditControl, GetLineAndLineLengthReadOneLineWithoutItsBreak) {
+  HWND edit = MakeEdit(ES_MULTILINE);
+  SetWindowTextA(edit, "first\r\n\r\nthird line");
+  auto getLine = [&](int line, WORD room) {
+    std::vector<char> buffer(std::max<size_t>(room, sizeof(WORD)) + 1, '#');
+    std::memcpy(buffer.data(), &room, sizeof room);
+    const LRESULT copied = SendMessageA(edit, EM_GETLINE, line, reinterpret_cast<LPARAM>(buffer.data()));
+    return std::string(buffer.data(), static_cast<size_t>(copied));
+  };
+  EXPECT_EQ(getLine(0, 64), "first");
+  EXPECT_EQ(getLine(1, 64), "");
+  EXPECT_EQ(getLine(2, 64), "third line");
+  EXPECT_EQ(getLine(2, 5), "third");  // no more than the buffer holds, and no terminator
+  EXPECT_EQ(getLine(3, 64), "");       // past the last line
+  struct Case {
+    int position;
+    LRESULT length;
+  };
+  const Case cases[] = {{0, 5}, {5, 5}, {7, 0}, {8, 10}, {18, 10}, {100, 10}};
+  for (const Case& c : cases)
+    EXPECT_EQ(SendMessageA(edit, EM_LINELENGTH, c.position, 0), c.length) << "position " << c.position;
+  // -1: what the selection's lines hold outside the selection ("fi" and " line").
+  SendMessageA(edit, EM_SETSEL, 2, 14);
+  EXPECT_EQ(SendMessageA(edit, EM_LINELENGTH, WPARAM(-1), 0), 2 + 5);
+  HWND single = MakeEdit(ES_AUTOHSCROLL);
+  SetWindowTextA(single, "abc");
+  EXPECT_EQ(SendMessageA(single, EM_LINELENGTH, 1, 0), 3);
 }
 
 }  // namespace

@@ -230,6 +230,9 @@ bool IsFaultMethod(std::string_view method);
 // in winsim/d3d9/trace.h. TakeTrace returns the lines since the last take and forgets them.
 void SetTraceEnabled(bool enabled);
 std::vector<std::string> TakeTrace();
+// Draw calls that passed their checks (the ones the trace records as "Draw..." lines), counted
+// whether or not the trace is on, since the process started.
+uint64_t DrawCallCount();
 // Effect parameters the trace follows, by name (top-level parameters, exact case): a write
 // through any setter adds "SetParameter <effect> <name>", and every draw inside a pass of an
 // effect that has the parameter is followed by "Parameter <effect> <name>=<values>". None by
