@@ -56,9 +56,12 @@ void LogView::PrintNewLines(HWND edit) {
   }
   const LRESULT count = SendMessageA(edit, EM_GETLINECOUNT, 0, 0);
   std::vector<char> buffer;
-  // Every line but the last ends with CR LF; the last is printed once it does.
-  for (LRESULT line = first; line + 1 < count; ++line) {
-    const LRESULT start = SendMessageA(edit, EM_LINEINDEX, line, 0);
+  std::string line;  // a line of the log, from the edit's lines it is shown as
+  // Every line of the log but the last ends with CR LF; the last is printed once it does. An edit
+  // that wraps long lines shows one line of the log as several, each starting where the one
+  // before it ended.
+  for (LRESULT shown = first; shown + 1 < count; ++shown) {
+    const LRESULT start = SendMessageA(edit, EM_LINEINDEX, shown, 0);
     const LRESULT size = SendMessageA(edit, EM_LINELENGTH, start, 0);
     if (size > 0xFFFF) {  // longer than EM_GETLINE reads
       Print(TextOf(edit));
@@ -67,9 +70,12 @@ void LogView::PrintNewLines(HWND edit) {
     buffer.resize(std::max<size_t>(static_cast<size_t>(size), sizeof(WORD)));
     const WORD room = static_cast<WORD>(size);
     std::memcpy(buffer.data(), &room, sizeof room);
-    const LRESULT copied = SendMessageA(edit, EM_GETLINE, line, reinterpret_cast<LPARAM>(buffer.data()));
+    const LRESULT copied = SendMessageA(edit, EM_GETLINE, shown, reinterpret_cast<LPARAM>(buffer.data()));
+    line.append(buffer.data(), static_cast<size_t>(std::max<LRESULT>(copied, 0)));
+    if (SendMessageA(edit, EM_LINEINDEX, shown + 1, 0) == start + size) continue;  // wrapped: the line goes on
     printedBytes_ = static_cast<size_t>(start + size) + 2;
-    output_.Log(std::string_view(buffer.data(), static_cast<size_t>(std::max<LRESULT>(copied, 0))));
+    output_.Log(line);
+    line.clear();
   }
 }
 
