@@ -1,9 +1,12 @@
 // The first compilation of one effect file version, shared by every EffectData cloned from it
-// and kept alive by them; the cache table only observes it.
+// and kept alive by them; the cache table only observes it. It also keeps the first successful
+// reading of the effect, for the clones to copy.
 #pragma once
 
+#include <memory>
 #include <utility>
 
+#include "effect/ParsedEffect.h"
 #include "effect/WatchedFile.h"
 #include "platform/ComPtr.h"
 #include "platform/api.h"
@@ -19,8 +22,12 @@ class DXEffectCache {
 
   ID3DXEffect* Effect() const { return effect_.Get(); }
   const IncludedFiles& Includes() const { return includes_; }
+  // Null until a load has read the effect successfully and the reading could be recorded.
+  const ParsedEffect* Parsed() const { return parsed_.get(); }
+  void SetParsed(std::shared_ptr<const ParsedEffect> parsed) { parsed_ = std::move(parsed); }
 
  private:
   ComPtr<ID3DXEffect> effect_;
   IncludedFiles includes_;
+  std::shared_ptr<const ParsedEffect> parsed_;
 };

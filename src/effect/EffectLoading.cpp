@@ -1,8 +1,10 @@
 // LoadEffect and UnloadEffect: compile through the shared effect pool once per file version,
-// clone the cached compilation for every later use, then parse.
+// clone the cached compilation for every later use, then read the effect (or copy the reading
+// kept with the compilation).
 #include "effect/EffectLoading.h"
 
 #include <memory>
+#include <vector>
 
 #include "diagnostics/DirectXErrorText.h"
 #include "diagnostics/LogStore.h"
@@ -11,6 +13,7 @@
 #include "effect/EffectIncludeHandler.h"
 #include "effect/FileWriteTime.h"
 #include "effect/ParseEffect.h"
+#include "effect/ParsedEffect.h"
 #include "effect/TechniqueParser.h"
 #include "effect/TechniqueSelection.h"
 #include "frame/PluginState.h"
@@ -89,8 +92,15 @@ int LoadEffect(EffectData& e, int subsetCount) {
     e.loadViewportHeight = viewport.Height;
   }
 
-  if (int rc = ParseEffect(e)) return rc;
-  if (int rc = ParseTechniquesAndPasses(e)) return rc;
+  int rc = 0;
+  if (!e.cache->Parsed() || !ApplyParsedEffect(*e.cache->Parsed(), e, rc)) {
+    std::vector<ClassifiedParameter> classified;
+    const size_t messagesStart = e.messages.size();
+    if ((rc = ParseEffect(e, &classified)) != 0) return rc;
+    if ((rc = ParseTechniquesAndPasses(e)) != 0) return rc;
+    if (!e.cache->Parsed()) e.cache->SetParsed(RecordParsedEffect(e, classified, messagesStart));
+  }
+  if (rc != 0) return rc;
   return BuildTechniqueTable(e, subsetCount);
 }
 

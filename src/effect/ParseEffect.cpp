@@ -90,15 +90,20 @@ bool IsTextureType(D3DXPARAMETER_TYPE type) {
   return type == D3DXPT_TEXTURE || type == D3DXPT_TEXTURE2D || type == D3DXPT_TEXTURE3D || type == D3DXPT_TEXTURECUBE;
 }
 
-// Returns false when the parameter failed.
-bool ClassifyParameter(EffectData& e, D3DXHANDLE parameter, const D3DXPARAMETER_DESC& desc) {
+// Returns false when the parameter failed; `kind` receives the kind it was registered as, or
+// stays -1 when it is not the plug-in's to set.
+bool ClassifyParameter(EffectData& e, D3DXHANDLE parameter, const D3DXPARAMETER_DESC& desc, int& kind) {
   const std::string name = desc.Name != nullptr ? desc.Name : "";
+  const auto registerAs = [&](int id) {
+    kind = id;
+    return RegisterParameter(parameter, e, id) == 0;
+  };
 
   if (desc.Semantic != nullptr && desc.Semantic[0] != '\0') {
     if (const SemanticRow* row = FindSemanticRow(desc.Semantic)) {
       switch (CheckSemanticRow(*row, desc)) {
         case SemanticCheck::Pass:
-          return RegisterParameter(parameter, e, row->id) == 0;
+          return registerAs(row->id);
         case SemanticCheck::Fail:
           e.messages += "Error: type of parameter '" + name + "' is invalid (semantic: " + row->name + ").\n";
           return false;
@@ -109,20 +114,20 @@ bool ClassifyParameter(EffectData& e, D3DXHANDLE parameter, const D3DXPARAMETER_
   }
 
   if (const HostParameterNameRow* row = FindHostParameterNameRow(desc.Name)) {
-    if (CheckHostParameterNameRow(*row, desc)) return RegisterParameter(parameter, e, row->id) == 0;
+    if (CheckHostParameterNameRow(*row, desc)) return registerAs(row->id);
     if (IsMaterialFlagRow(*row)) {
       e.messages += "Error: type of parameter '" + name + "' is invalid.\n";
       return false;
     }
   }
 
-  if (IsTextureType(desc.Type)) return RegisterParameter(parameter, e, SemanticId::PlainTexture) == 0;
+  if (IsTextureType(desc.Type)) return registerAs(SemanticId::PlainTexture);
   return true;  // not the plug-in's to set
 }
 
 }  // namespace
 
-int ClassifyParameters(EffectData& e) {
+int ClassifyParameters(EffectData& e, std::vector<ClassifiedParameter>* classified) {
   e.walks.Reset();  // the parameters change: the walks are derived again
   D3DXEFFECT_DESC effectDesc{};
   if (FAILED(e.effect->GetDesc(&effectDesc))) return 1;
@@ -131,12 +136,14 @@ int ClassifyParameters(EffectData& e) {
     D3DXHANDLE parameter = e.effect->GetParameter(nullptr, i);
     D3DXPARAMETER_DESC desc{};
     if (parameter == nullptr || FAILED(e.effect->GetParameterDesc(parameter, &desc))) continue;
-    if (!ClassifyParameter(e, parameter, desc)) failed = true;
+    int kind = -1;
+    if (!ClassifyParameter(e, parameter, desc, kind)) failed = true;
+    if (classified && kind >= 0) classified->push_back({i, kind});
   }
   return failed ? 1 : 0;
 }
 
-int ParseEffect(EffectData& e) {
+int ParseEffect(EffectData& e, std::vector<ClassifiedParameter>* classified) {
   D3DXEFFECT_DESC effectDesc{};
   if (FAILED(e.effect->GetDesc(&effectDesc))) return 1;
 
@@ -150,5 +157,5 @@ int ParseEffect(EffectData& e) {
   if (D3DXHANDLE description = FindDescriptionParameter(e.effect.Get(), effectDesc.Parameters)) {
     if (ParseDescription(e, description) != 0) return 1;
   }
-  return ClassifyParameters(e);
+  return ClassifyParameters(e, classified);
 }

@@ -204,6 +204,8 @@ bool IsTextureKind(int kind) {
 
 }  // namespace
 
+bool RegistersResources(int kind) { return IsTextureKind(kind) || kind == SemanticId::AnimatedTexture; }
+
 int RegisterParameter(D3DXHANDLE parameter, EffectData& e, int kind) {
   if (IsTextureKind(kind)) return ParseTextureParameter(e, parameter, kind);
 

@@ -8,3 +8,7 @@
 // (a skipped parameter is never written by the plug-in), otherwise non-zero: the load fails and
 // the reason is in e.messages.
 int RegisterParameter(D3DXHANDLE parameter, EffectData& e, int kind);
+
+// Kinds whose registration makes resources of its own (textures, render targets, animated
+// images): every load of an effect registers them afresh.
+bool RegistersResources(int kind);

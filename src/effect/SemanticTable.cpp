@@ -1,6 +1,8 @@
 // The semantic table and its shape checks.
 #include "effect/SemanticTable.h"
 
+#include <array>
+#include <cstddef>
 #include <iterator>
 
 #include "effect/AsciiCase.h"
@@ -69,6 +71,31 @@ constexpr SemanticRow kRows[] = {
     {45, "OffScreenRenderTarget", kObject, D3DXPT_TEXTURE, Count(0), 0},
 };
 
+// FNV-1a over the ASCII-lower-cased name, so that the lookup ignores case as the comparison does.
+uint32_t HashIgnoringCase(const char* text) {
+  uint32_t hash = 2166136261u;
+  for (; *text != '\0'; ++text) hash = (hash ^ static_cast<unsigned char>(ToLowerAscii(*text))) * 16777619u;
+  return hash;
+}
+
+// Open addressing over the rows, four times as many slots as rows; -1 marks an empty slot.
+constexpr size_t kSlotCount = 256;
+static_assert(kSlotCount >= 4 * std::size(kRows) && (kSlotCount & (kSlotCount - 1)) == 0);
+
+const std::array<int, kSlotCount>& Slots() {
+  static const std::array<int, kSlotCount> slots = [] {
+    std::array<int, kSlotCount> built;
+    built.fill(-1);
+    for (size_t row = 0; row < std::size(kRows); ++row) {
+      size_t slot = HashIgnoringCase(kRows[row].name) & (kSlotCount - 1);
+      while (built[slot] >= 0) slot = (slot + 1) & (kSlotCount - 1);
+      built[slot] = static_cast<int>(row);
+    }
+    return built;
+  }();
+  return slots;
+}
+
 }  // namespace
 
 const SemanticRow* SemanticRows(int* count) {
@@ -78,7 +105,9 @@ const SemanticRow* SemanticRows(int* count) {
 
 const SemanticRow* FindSemanticRow(const char* semantic) {
   if (semantic == nullptr) return nullptr;
-  for (const SemanticRow& row : kRows) {
+  const auto& slots = Slots();
+  for (size_t slot = HashIgnoringCase(semantic) & (kSlotCount - 1); slots[slot] >= 0; slot = (slot + 1) & (kSlotCount - 1)) {
+    const SemanticRow& row = kRows[slots[slot]];
     if (EqualsIgnoreCase(row.name, semantic)) return &row;
   }
   return nullptr;

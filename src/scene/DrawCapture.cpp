@@ -22,17 +22,6 @@ void ReadVector(ID3DXEffect* effect, D3DXHANDLE handle, D3DXVECTOR4& out) {
 
 }  // namespace
 
-void SetDrawArguments(DrawRecord& record, bool indexed, D3DPRIMITIVETYPE type, INT baseVertexIndex,
-                      UINT minVertexIndex, UINT vertexCount, UINT startIndex, UINT primitiveCount) {
-  record.indexed = indexed;
-  record.primitiveType = type;
-  record.baseVertexIndex = baseVertexIndex;
-  record.minVertexIndex = minVertexIndex;
-  record.vertexCount = vertexCount;
-  record.startIndex = startIndex;
-  record.primitiveCount = primitiveCount;
-}
-
 void CaptureDrawArguments(DrawRecord& record, bool indexed, D3DPRIMITIVETYPE type, INT baseVertexIndex,
                           UINT minVertexIndex, UINT vertexCount, UINT startIndex, UINT primitiveCount) {
   record = DrawRecord{};

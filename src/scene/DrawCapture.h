@@ -10,8 +10,17 @@ class ModelData;
 
 // The arguments of a draw call into `record`, the rest of it unchanged. A non-indexed draw keeps
 // its start vertex in startIndex.
-void SetDrawArguments(DrawRecord& record, bool indexed, D3DPRIMITIVETYPE type, INT baseVertexIndex,
-                      UINT minVertexIndex, UINT vertexCount, UINT startIndex, UINT primitiveCount);
+// Inline: every object draw stores its arguments.
+inline void SetDrawArguments(DrawRecord& record, bool indexed, D3DPRIMITIVETYPE type, INT baseVertexIndex,
+                             UINT minVertexIndex, UINT vertexCount, UINT startIndex, UINT primitiveCount) {
+  record.indexed = indexed;
+  record.primitiveType = type;
+  record.baseVertexIndex = baseVertexIndex;
+  record.minVertexIndex = minVertexIndex;
+  record.vertexCount = vertexCount;
+  record.startIndex = startIndex;
+  record.primitiveCount = primitiveCount;
+}
 // Starts `record` afresh with the arguments of a draw call (a draw that is no object's).
 void CaptureDrawArguments(DrawRecord& record, bool indexed, D3DPRIMITIVETYPE type, INT baseVertexIndex,
                           UINT minVertexIndex, UINT vertexCount, UINT startIndex, UINT primitiveCount);

@@ -13,10 +13,7 @@ D3DXMATRIX Transform(IDirect3DDevice9* device, D3DTRANSFORMSTATETYPE state) {
 
 }  // namespace
 
-FrameSnapshot& CurrentFrameSnapshot() {
-  static FrameSnapshot snapshot;
-  return snapshot;
-}
+FrameSnapshot theFrameSnapshot;
 
 void FrameSnapshot::CaptureCameraAndLight(IDirect3DDevice9* device) {
   world0 = Transform(device, D3DTS_WORLD);

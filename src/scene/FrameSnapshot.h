@@ -26,4 +26,8 @@ struct FrameSnapshot {
   void CaptureCameraAndLight(IDirect3DDevice9* device);
 };
 
-FrameSnapshot& CurrentFrameSnapshot();
+// The plug-in's one snapshot. A plain object rather than a function's static, because every
+// draw reads it and a static would be checked for its first use each time; nothing reads it
+// before main or DllMain.
+extern FrameSnapshot theFrameSnapshot;
+inline FrameSnapshot& CurrentFrameSnapshot() { return theFrameSnapshot; }

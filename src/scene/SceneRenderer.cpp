@@ -49,6 +49,17 @@ EffectData* OffScreenEffectOf(ModelData& object, OffScreenTarget* target) {
   return found == object.offScreenEffects.end() ? nullptr : found->second.get();
 }
 
+// Whether an effect can take the object's draws on `target` (null: the main target): the whole
+// object's effect there is loaded, or the object has effects per subset there.
+bool RunsEffectOn(ModelData& object, OffScreenTarget* target) {
+  if (!target) {
+    const EffectData* main = object.mainEffect.get();
+    return (main && main->effect) || !object.subsetEffects.empty();
+  }
+  const EffectData* whole = OffScreenEffectOf(object, target);
+  return (whole && whole->effect) || object.offScreenSubsetEffects.count(target) != 0;
+}
+
 }  // namespace
 
 SceneRenderer::SceneRenderer(IDirect3DDevice9* device) : device_(device), pool_(device) {
@@ -400,11 +411,13 @@ void SceneRenderer::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT 
 
 void SceneRenderer::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexIndex, UINT minVertexIndex,
                                          UINT numVertices, UINT startIndex, UINT primitiveCount) {
-  const HostApi& host = Host();
   FrameSnapshot& snapshot = CurrentFrameSnapshot();
-  if (!snapshot.lightMatricesFetched && host.GetCurrentDrawType() != 0) {
-    snapshot.lightMatricesFetched = true;
-    host.GetLightViewProjMatrix(&snapshot.lightView, &snapshot.lightProjection, &snapshot.lightViewProjection);
+  if (!snapshot.lightMatricesFetched) {
+    const HostApi& host = Host();
+    if (host.GetCurrentDrawType() != 0) {
+      snapshot.lightMatricesFetched = true;
+      host.GetLightViewProjMatrix(&snapshot.lightView, &snapshot.lightProjection, &snapshot.lightViewProjection);
+    }
   }
   FollowRepetition();
 
@@ -493,7 +506,11 @@ void SceneRenderer::DrawIndexedThroughEffects(D3DPRIMITIVETYPE type, INT baseVer
     return;
   }
   const bool hidden = !(target ? OffScreenEffectOf(*object, target) : main);
-  if (!hidden) object->DrawGeometry(nullptr, 0);
+  if (hidden || record.subset < 0) return;
+  // DrawGeometry without an effect, from the call's own arguments (they are the record's); its
+  // clear-colour step is for post-processing carriers, which returned above.
+  object->currentRecord = &record;
+  object->device->DrawIndexedPrimitive(type, baseVertexIndex, minVertexIndex, numVertices, startIndex, primitiveCount);
 }
 
 void SceneRenderer::CaptureObjectDraw(int drawType, ModelData& object, D3DPRIMITIVETYPE type, INT baseVertexIndex,
@@ -502,15 +519,6 @@ void SceneRenderer::CaptureObjectDraw(int drawType, ModelData& object, D3DPRIMIT
   SetDrawArguments(record, true, type, baseVertexIndex, minVertexIndex, numVertices, startIndex, primitiveCount);
   const PluginState& plugin = Plugin();
   ::CaptureObjectDraw(record, drawType, object, device_.Get(), plugin.hostEffect.Get(), plugin.hostEffectParams);
-}
-
-bool SceneRenderer::RunsEffectOn(ModelData& object, OffScreenTarget* target) {
-  if (!target) {
-    const EffectData* main = object.mainEffect.get();
-    return (main && main->effect) || !object.subsetEffects.empty();
-  }
-  const EffectData* whole = OffScreenEffectOf(object, target);
-  return (whole && whole->effect) || object.offScreenSubsetEffects.count(target) != 0;
 }
 
 void SceneRenderer::DrawObject(ModelData& object) {

@@ -115,9 +115,6 @@ class SceneRenderer {
   // The draw in progress into the object's last record.
   void CaptureObjectDraw(int drawType, ModelData& object, D3DPRIMITIVETYPE type, INT baseVertexIndex,
                          UINT minVertexIndex, UINT numVertices, UINT startIndex, UINT primitiveCount);
-  // Whether an effect can take the object's draws on `target` (null: the main target): the
-  // whole object's effect there is loaded, or the object has effects per subset there.
-  static bool RunsEffectOn(ModelData& object, OffScreenTarget* target);
   // Draws the object's last record through its effect on the current target.
   void DrawObject(ModelData& object);
 
