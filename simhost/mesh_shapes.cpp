@@ -129,17 +129,40 @@ void Split(Mesh& mesh, size_t subsets) {
   }
 }
 
+// A mesh file's mesh, scaled and moved; its material ranges are the object's subsets in order,
+// the materials past the last subset drawn with it (they follow it contiguously).
+Mesh FromFile(const Shape& shape, size_t subsets) {
+  Mesh mesh = *shape.fileMesh;
+  for (MeshVertex& v : mesh.vertices) {
+    v.x = v.x * shape.scale + shape.position[0];
+    v.y = v.y * shape.scale + shape.position[1];
+    v.z = v.z * shape.scale + shape.position[2];
+  }
+  if (subsets == 0) {
+    mesh.subsets.clear();
+  } else if (mesh.subsets.size() > subsets) {
+    SubsetRange& last = mesh.subsets[subsets - 1];
+    const SubsetRange& end = mesh.subsets.back();
+    last.vertexCount = end.firstVertex + end.vertexCount - last.firstVertex;
+    last.triangles = (end.firstIndex - last.firstIndex) / 3 + end.triangles;
+    mesh.subsets.resize(subsets);
+  }
+  return mesh;
+}
+
 }  // namespace
 
 Mesh BuildMesh(const Shape& shape, size_t subsets) {
   if (shape.kind == ShapeKind::None) return Placeholder(subsets);
+  if (shape.kind == ShapeKind::File) return shape.fileMesh ? FromFile(shape, subsets) : Placeholder(subsets);
   Builder builder(shape.position);
   switch (shape.kind) {
     case ShapeKind::Sphere: Sphere(builder, shape.radius); break;
     case ShapeKind::Torus: Torus(builder, shape.radius, shape.tube); break;
     case ShapeKind::Box: Box(builder, shape.size); break;
     case ShapeKind::Plane: Plane(builder, shape.size); break;
-    case ShapeKind::None: break;
+    case ShapeKind::None:
+    case ShapeKind::File: break;
   }
   Mesh mesh = std::move(builder.Result());
   Split(mesh, subsets);

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <memory>
 #include <string>
 #include <variant>
 #include <vector>
@@ -56,13 +57,21 @@ struct Morph {
 enum class ObjectKind { Accessory = 0, Model = 1 };  // the kind argument of OnCreateModel
 
 // A built-in shape for an object's mesh; None keeps the placeholder (a quad per subset).
-enum class ShapeKind { None, Sphere, Torus, Box, Plane };
+enum class ShapeKind { None, Sphere, Torus, Box, Plane, File };
+
+struct Mesh;
 struct Shape {
   ShapeKind kind = ShapeKind::None;
   float radius = 1;            // sphere; torus: from the centre to the middle of the tube
   float tube = 0.25f;          // torus: the tube's radius
   Vec3 size{1, 1, 1};          // box; plane: x and z
   Vec3 position{0, 0, 0};      // the shape's centre in the object's space
+  // File: a mesh file (OBJ, glTF, PLY, ...) on the machine running the host, scaled by `scale`
+  // and moved by `position`; `fileKey` is the scene key that named it, for messages.
+  std::string file;
+  std::string fileKey;
+  float scale = 1;
+  std::shared_ptr<const Mesh> fileMesh;  // as the host's mesh reader read it
 };
 
 struct SceneObject {

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "simhost/json_node.h"
+#include "simhost/mesh_shapes.h"
 
 namespace simhost {
 
@@ -259,9 +260,21 @@ std::vector<Subset> ReadSubsets(const JsonNode& object) {
   return subsets;
 }
 
-// "mesh": a built-in shape and its sizes, e.g. { "shape": "sphere", "radius": 4 }.
+// "mesh": a built-in shape and its sizes, e.g. { "shape": "sphere", "radius": 4 }, or a mesh
+// file, e.g. { "file": "meshes/chair.obj", "scale": 2 }.
 Shape ReadShape(const JsonNode& node) {
   Shape shape;
+  if (node.Has("file")) {
+    node.ExpectObject({"file", "scale", "position"});
+    shape.kind = ShapeKind::File;
+    shape.file = node["file"].String();
+    if (shape.file.empty()) node["file"].Fail("expected a mesh file's name");
+    shape.fileKey = node["file"].Path();
+    shape.scale = node.Float("scale", 1);
+    if (!(shape.scale > 0) || !std::isfinite(shape.scale)) node["scale"].Fail("expected a scale greater than 0");
+    if (node.Has("position")) shape.position = ReadVec3(node["position"]);
+    return shape;
+  }
   shape.kind = static_cast<ShapeKind>(Lookup(node["shape"], "shape",
                                              {{"sphere", int(ShapeKind::Sphere)}, {"torus", int(ShapeKind::Torus)},
                                               {"box", int(ShapeKind::Box)}, {"plane", int(ShapeKind::Plane)}}));
@@ -753,6 +766,30 @@ void ReadRoot(const JsonNode& root, Scene& scene, const SceneChecks& checks) {
 
 }  // namespace
 
+// Every mesh file the scene names (its objects' and those its timeline creates) read by the host,
+// relative to the scene's folder; a file that cannot be read fails the scene, naming its key.
+void ReadMeshFiles(Scene& scene, const SceneChecks& checks) {
+  auto read = [&](SceneObject& object) {
+    Shape& shape = object.shape;
+    if (shape.kind != ShapeKind::File) return;
+    if (!checks.readMeshFile) throw JsonPathError(shape.fileKey + ": this host reads no mesh files");
+    const std::filesystem::path path = std::filesystem::path(scene.folder) / shape.file;
+    std::string why;
+    shape.fileMesh = checks.readMeshFile(path.lexically_normal().string(), why);
+    if (!shape.fileMesh) throw JsonPathError(shape.fileKey + ": cannot read the mesh file \"" + shape.file + "\": " + why);
+    // Each subset draws one of the file's materials (the last also those after it).
+    const size_t materials = shape.fileMesh->subsets.size();
+    if (materials < object.subsets.size()) {
+      throw JsonPathError(shape.fileKey + ": the mesh file \"" + shape.file + "\" has " + std::to_string(materials) +
+                          " material(s), fewer than the object's " + std::to_string(object.subsets.size()) + " subsets");
+    }
+  };
+  for (SceneObject& object : scene.objects) read(object);
+  for (TimelineStep& step : scene.timeline) {
+    if (auto* create = std::get_if<CreateStep>(&step.action)) read(create->object);
+  }
+}
+
 bool ReadSceneText(std::string_view json, const std::string& folder, Scene& scene,
                    std::string& error, const SceneChecks& checks) {
   scene = Scene{};
@@ -762,6 +799,7 @@ bool ReadSceneText(std::string_view json, const std::string& folder, Scene& scen
   try {
     nlohmann::json document = nlohmann::json::parse(json, nullptr, true, /*ignore_comments=*/true);
     ReadRoot(JsonNode(document, ""), scene, checks);
+    ReadMeshFiles(scene, checks);
     return true;
   } catch (const nlohmann::json::parse_error& e) {
     error = std::string("not valid JSON: ") + e.what();

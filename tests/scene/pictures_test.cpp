@@ -111,6 +111,32 @@ TEST_F(PicturesTest, AHiddenObjectLeavesTheBackgroundAndOnlyTheFramesAskedForAre
   FinishWithoutLeaks();
 }
 
+// A model whose mesh is an OBJ file of two quads side by side, one material each: each subset's
+// colour where its quad is (the host's shading, lit from the front), the background around.
+TEST_F(PicturesTest, AMeshFileIsDrawnSubsetBySubsetAsItsMaterialsSplitIt) {
+  std::filesystem::create_directories(folder_);
+  std::ofstream(folder_ / "two.mtl") << "newmtl left\nKd 1 1 1\nnewmtl right\nKd 1 1 1\n";
+  std::ofstream(folder_ / "two.obj") << "mtllib two.mtl\nv 0 0 0\nv 0.5 0 0\nv 1 0 0\nv 0 1 0\nv 0.5 1 0\nv 1 1 0\n"
+                                        "usemtl left\nf 1 2 5 4\nusemtl right\nf 2 3 6 5\n";
+  Start(R"({
+    "window": {"language": "english"},
+    "device": {"backBuffer": [64, 48]},
+    "camera": {"eye": [0.5, 0.5, -2.5], "at": [0.5, 0.5, 0]},
+    "light": {"direction": [0, 0, 1]},
+    "models": [{"id": 1, "file": "two.pmd", "mesh": {"file": "two.obj"},
+                "subsets": [{"material": {"diffuse": [1, 0, 0, 1]}}, {"material": {"diffuse": [0, 0, 1, 1]}}]}],
+    "timeline": [{"frames": 1}]
+  })", PluginPath(), folder_.string());
+  sim->RunTimeline();
+  const simhost::Picture frame = Load("frame-0001.png");
+  const Rgb left = At(frame, 26, 18), right = At(frame, 38, 18), outside = At(frame, 4, 18);
+  EXPECT_GT(left[0], left[2] + 64) << "the first subset (red) on the left";
+  EXPECT_GT(right[2], right[0] + 64) << "the second subset (blue) on the right";
+  EXPECT_NE(left, outside);
+  EXPECT_EQ(outside, At(frame, 60, 18)) << "background on both sides";
+  FinishWithoutLeaks();
+}
+
 // The post effect is loaded in the first frame and runs from the second on: the second frame is
 // the first one's colours inverted, at every pixel but the host's overlay.
 constexpr char kPostScene[] = R"({
