@@ -7,6 +7,7 @@
 
 #include "draw_counter.h"
 #include "file_changes.h"
+#include "user_input.h"
 #include "simhost/mapping_dialog_steps.h"
 #include "simhost/host_platform.h"
 #include "simhost/input_messages.h"
@@ -24,15 +25,6 @@ std::string Hex(uint32_t value) {
   char text[16];
   std::snprintf(text, sizeof text, "0x%08X", value);
   return text;
-}
-
-// Everything posted so far is delivered, through the thread's message hooks as a user's input is.
-void PumpMessages() {
-  MSG message;
-  while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&message);
-    DispatchMessageA(&message);
-  }
 }
 
 void Wait(uint32_t milliseconds) { Sleep(milliseconds < kLongestSleepMs ? milliseconds : kLongestSleepMs); }
@@ -226,13 +218,7 @@ void Session::Mouse(simhost::MouseWindow window, uint32_t message, int x, int y)
 
 void Session::Key(uint32_t virtualKey) {
   if (!running_) return;
-  // A key press goes to the window with the keyboard focus, through the queue and its hooks.
-  HWND focus = GetFocus();
-  if (!focus) focus = windows_.Main();
-  const LPARAM scan = static_cast<LPARAM>(MapVirtualKeyA(virtualKey, 0)) << 16;
-  PostMessageA(focus, WM_KEYDOWN, virtualKey, 1 | scan);
-  PostMessageA(focus, WM_KEYUP, virtualKey, 1 | scan | (1u << 30) | (1u << 31));
-  PumpMessages();
+  PressKey(virtualKey, windows_.Main());
 }
 
 void Session::ResetDevice(std::optional<uint32_t> width, std::optional<uint32_t> height) {

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "import_patch.h"
+#include "user_input.h"
 #include "simhost/host_platform.h"
 
 namespace winhost {
@@ -44,15 +45,6 @@ bool Choosable(HMENU menu, UINT command) {
   if (!menu || command == 0) return false;
   const UINT state = GetMenuState(menu, command, MF_BYCOMMAND);
   return state != UINT(-1) && !(state & (MF_GRAYED | MF_DISABLED | MF_POPUP | MF_SEPARATOR));
-}
-
-// Delivers what was posted, through the thread's hooks as input is.
-void PumpMessages() {
-  MSG message;
-  while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&message);
-    DispatchMessageA(&message);
-  }
 }
 
 // The window a click at `screen` reaches inside `dialog`: what the system's hit test finds
@@ -136,14 +128,7 @@ void Win32DialogUser::Click(HWND window, POINT client, simhost::UserClick click)
   PumpMessages();
 }
 
-void Win32DialogUser::PressKey(UINT virtualKey) {
-  HWND focus = GetFocus();
-  if (!focus) focus = GetActiveWindow();
-  const LPARAM scan = static_cast<LPARAM>(MapVirtualKeyA(virtualKey, 0)) << 16;
-  PostMessageA(focus, WM_KEYDOWN, virtualKey, 1 | scan);
-  PostMessageA(focus, WM_KEYUP, virtualKey, 1 | scan | (1u << 30) | (1u << 31));
-  PumpMessages();
-}
+void Win32DialogUser::PressKey(UINT virtualKey) { winhost::PressKey(virtualKey, GetActiveWindow()); }
 
 bool Win32DialogUser::ChooseMenuCommand(HWND window, UINT command) {
   HMENU bar = GetMenu(window);
