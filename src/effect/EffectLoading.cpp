@@ -111,6 +111,7 @@ void UnloadEffect(EffectData& e) {
   e.walks.Reset();
   e.parameters.clear();
   e.techniqueInfos.clear();
+  e.techniqueTable.Clear();  // it points into techniqueInfos
   e.passInfos.clear();
   e.cache.reset();
   e.effect.Reset();

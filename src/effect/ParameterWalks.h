@@ -18,7 +18,8 @@ struct ParameterCall {
   bool inverse = false;
   bool transpose = false;
   int id = 0;    // the semantic id the operation receives
-  int size = 0;  // the parameter's size, or the ControlObject value kind
+  uint8_t slot = 0;  // where the material walk finds the value (the scene's numbering)
+  int size = 0;      // the parameter's size, or the ControlObject value kind
   D3DXHANDLE handle = nullptr;
   const ParameterEntry* entry = nullptr;
 };
@@ -27,11 +28,13 @@ struct ParameterWalks {
   enum Walk { Frame, Object, Material, kWalkCount };
 
   std::array<std::vector<ParameterCall>, kWalkCount> lists;
-  bool built = false;  // false: derive the lists again before the next walk
+  unsigned materialReads = 0;  // what the material walk works out before its calls (the scene's bits)
+  bool built = false;          // false: derive the lists again before the next walk
 
   // Forgets the lists (the parameters are about to change); their room is kept.
   void Reset() {
     for (auto& list : lists) list.clear();
+    materialReads = 0;
     built = false;
   }
 };

@@ -395,14 +395,14 @@ HRESULT RunTechnique(EffectData& e, D3DXHANDLE technique, ScriptState& state, bo
 
 HRESULT RunObjectScript(EffectData& e, int passMode, int subset, bool useTexture, bool useSpheremap, bool useToon,
                         RenderCallback& callback) {
-  const D3DXHANDLE technique = e.techniqueTable.Find(passMode, subset, useTexture, useSpheremap, useToon);
+  const TechniqueTable::Entry entry = e.techniqueTable.FindEntry(passMode, subset, useTexture, useSpheremap, useToon);
+  const D3DXHANDLE technique = entry.technique;
   if (!e.effect || !technique || e.unloadRequested) {
     callback.DrawGeometry(nullptr, 0);  // the host's own shading
     return 0;
   }
   // Most object techniques have no script: nothing to capture or put back for them.
-  const auto info = e.techniqueInfos.find(technique);
-  if (info != e.techniqueInfos.end() && info->second.plain) return RunPlainTechnique(e, technique, info->second, callback);
+  if (entry.info && entry.info->plain) return RunPlainTechnique(e, technique, *entry.info, callback);
   ScriptState state(e.device.Get(), ScriptState::CaptureLater{});
   return RunTechnique(e, technique, state, false, callback);
 }

@@ -43,11 +43,15 @@ int BuildTechniqueTable(EffectData& e, int subsetCount) {
     if (mode != PassModeObject && !standardOrder) continue;
     const bool withFlags = mode == PassModeObject || mode == PassModeObjectSS;
     std::vector<D3DXHANDLE>& list = e.techniqueTable.lists[mode];
+    std::vector<const TechniqueInfo*>& infos = e.techniqueTable.infos[mode];
     list.reserve(static_cast<size_t>(subsetCount) * (withFlags ? 8 : 1));
+    infos.reserve(list.capacity());
     for (int subset = 0; subset < subsetCount; ++subset) {
       for (int c = 0; c < (withFlags ? 8 : 1); ++c) {
         const auto [technique, ok] = SelectTechnique(e, mode, subset, c & 1, (c >> 1) & 1, (c >> 2) & 1);
         list.push_back(technique);
+        const auto info = e.techniqueInfos.find(technique);
+        infos.push_back(info == e.techniqueInfos.end() ? nullptr : &info->second);
         if (!ok) cannotRun.insert(technique);
       }
     }

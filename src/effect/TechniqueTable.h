@@ -9,14 +9,25 @@
 #include "effect/PassMode.h"
 #include "platform/api.h"
 
+struct TechniqueInfo;
+
 struct TechniqueTable {
   // One list per PassMode. Modes object and object_ss hold 8 entries per subset, at
   // subset * 8 + useTexture + 2 * useSpheremap + 4 * useToon; the other modes one per subset.
   // A null entry means the host's own shading; a list that was not built is empty.
   std::array<std::vector<D3DXHANDLE>, kPassModeCount> lists;
+  // The same places: the technique's entry in EffectData::techniqueInfos, null with a null
+  // technique. Valid while the load that built the table lasts.
+  std::array<std::vector<const TechniqueInfo*>, kPassModeCount> infos;
+
+  struct Entry {
+    D3DXHANDLE technique = nullptr;
+    const TechniqueInfo* info = nullptr;
+  };
 
   void Clear() {
     for (auto& list : lists) list.clear();
+    for (auto& list : infos) list.clear();
   }
 
   // `subset` must not be negative.
@@ -34,5 +45,13 @@ struct TechniqueTable {
     const auto& list = lists[mode];
     const size_t index = Index(mode, subset, useTexture, useSpheremap, useToon);
     return index < list.size() ? list[index] : nullptr;
+  }
+
+  // Find with the technique's information.
+  Entry FindEntry(int mode, int subset, bool useTexture, bool useSpheremap, bool useToon) const {
+    if (mode < 0 || mode >= kPassModeCount || subset < 0) return {};
+    const size_t index = Index(mode, subset, useTexture, useSpheremap, useToon);
+    if (index >= lists[mode].size() || index >= infos[mode].size()) return {};
+    return {lists[mode][index], infos[mode][index]};
   }
 };

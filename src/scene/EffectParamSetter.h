@@ -31,8 +31,4 @@ class EffectParamSetter {
   virtual void SetHostFlag(ID3DXEffect*, int /*id*/, D3DXHANDLE) {}
   // The time animated textures play at when they name no seek variable.
   virtual float GetAnimationTime() { return 0.0f; }
-  // Around the operations of one ApplyMaterialParams: what a setter reads of the draw in
-  // progress (ModelData's material and light) it may read once between the two.
-  virtual void BeginMaterialWalk() {}
-  virtual void EndMaterialWalk() {}
 };

@@ -17,6 +17,7 @@
 #include "scene/OffScreenTarget.h"
 
 struct EffectData;
+struct MaterialValues;
 struct ScriptState;
 
 enum ObjectKind : int { ObjectKindAccessory = 0, ObjectKindModel = 1 };
@@ -91,8 +92,9 @@ class ModelData : public EffectParamSetter, public RenderCallback {
   void SetHostMaterialColor(ID3DXEffect* effect, int id, D3DXHANDLE handle) override;
   void SetHostFlag(ID3DXEffect* effect, int id, D3DXHANDLE handle) override;
   float GetAnimationTime() override;
-  void BeginMaterialWalk() override;
-  void EndMaterialWalk() override;
+  // Works out the material values (MaterialValues::Reads) of the draw in *currentRecord, which
+  // must be set.
+  void ReadMaterialValues(unsigned reads, MaterialValues& values);
 
   // --- RenderCallback: drawing from lastRecord ------------------------------------------------
   HRESULT DrawGeometry(EffectData* effect, int passIndex) override;
@@ -100,24 +102,9 @@ class ModelData : public EffectParamSetter, public RenderCallback {
   HRESULT Clear(DWORD flags, D3DCOLOR colour, float depth) override;
 
  private:
-  struct DrawMaterial {
-    const D3DMATERIAL9* material;
-    bool fromBuffer;  // the materials buffer's, not the device's
-  };
-  // The device's material and light 0, read once per material walk (outside a walk, at every
-  // use).
-  struct WalkValues {
-    enum : unsigned { kDeviceMaterial = 1, kDeviceLight = 2 };
-    bool inWalk = false;
-    unsigned read = 0;
-    D3DMATERIAL9 deviceMaterial{};
-    D3DLIGHT9 deviceLight{};
-  };
-  const D3DMATERIAL9& DeviceMaterial();
-  const D3DLIGHT9& DeviceLightZero();
-  DrawMaterial MaterialOfDraw(const DrawRecord& r);
-
-  WalkValues walk_;
+  // The draw's material when it is not the device's (null: the device's); `fromBuffer` tells
+  // whether it is the one the host gave for the subset.
+  const D3DMATERIAL9* MaterialOfDraw(const DrawRecord& r, bool& fromBuffer) const;
 };
 
 template <class Visit>

@@ -8,6 +8,7 @@
 #include "frame/PluginState.h"
 #include "scene/FrameClock.h"
 #include "scene/FrameSnapshot.h"
+#include "scene/MaterialValues.h"
 #include "scene/ParameterDispatch.h"
 #include "scene/ToonColor.h"
 
@@ -24,16 +25,7 @@ void SetFloats(ID3DXEffect* effect, D3DXHANDLE handle, float r, float g, float b
   effect->SetFloatArray(handle, values, static_cast<UINT>(count));
 }
 
-// Vectors and colours are four floats in a row; `count` is at most 4.
-static_assert(sizeof(D3DXVECTOR4) == 4 * sizeof(float) && sizeof(D3DCOLORVALUE) == 4 * sizeof(float));
-
-void SetFloats(ID3DXEffect* effect, D3DXHANDLE handle, const D3DXVECTOR4& v, int count) {
-  effect->SetFloatArray(handle, reinterpret_cast<const float*>(&v), static_cast<UINT>(count));
-}
-
-void SetColor(ID3DXEffect* effect, D3DXHANDLE handle, const D3DCOLORVALUE& c, int count) {
-  effect->SetFloatArray(handle, reinterpret_cast<const float*>(&c), static_cast<UINT>(count));
-}
+D3DXVECTOR4 Vector(const D3DCOLORVALUE& c) { return D3DXVECTOR4(c.r, c.g, c.b, c.a); }
 
 float PowerOrMinimum(float power) { return power == 0.0f ? 0.1f : power; }
 
@@ -110,57 +102,10 @@ void ModelData::SetLightTransform(ID3DXEffect* effect, int id, D3DXHANDLE handle
 void ModelData::SetMaterialColor(ID3DXEffect* effect, int id, D3DXHANDLE handle, int size) {
   const DrawRecord* r = currentRecord;
   if (r == nullptr) return;
-
-  if (id == SemanticId::ToonColor) {
-    D3DXVECTOR4 toon(1.0f, 1.0f, 1.0f, 1.0f);
-    if (r->hostEffectUsed) {
-      if (IsModel() && r->drawType == kDrawObjectSelfShadow) toon = r->hostToonColor;
-    } else if (IsModel() && r->drawType == kDrawObject) {
-      toon = StageZeroToonColor(device.Get());
-    }
-    SetFloats(effect, handle, toon, size);
-    return;
-  }
-  if (id == SemanticId::EdgeColor) {
-    if (r->drawType == kDrawEdge) SetFloats(effect, handle, r->hostEdgeColor, 4);
-    return;
-  }
-
-  const DrawMaterial m = MaterialOfDraw(*r);
-  switch (id) {
-    case SemanticId::Diffuse: {
-      D3DCOLORVALUE diffuse = m.material->Diffuse;
-      if (!IsModel() && (m.fromBuffer || r->drawType == kDrawObject)) {
-        // Accessories are lit at a tenth of the light, so their materials carry ten times the colour.
-        diffuse.r *= 10.0f;
-        diffuse.g *= 10.0f;
-        diffuse.b *= 10.0f;
-      }
-      if (m.fromBuffer && r->drawType == kDrawObjectSelfShadow) diffuse.a = r->hostEdgeColor.w;
-      SetColor(effect, handle, diffuse, size);
-      break;
-    }
-    case SemanticId::Ambient:
-      SetColor(effect, handle, m.material->Ambient, size);
-      break;
-    case SemanticId::Emissive:
-      SetColor(effect, handle, m.material->Emissive, size);
-      break;
-    case SemanticId::Specular:
-      SetColor(effect, handle, m.material->Specular, size);
-      break;
-    case SemanticId::SpecularPower: {
-      const float power = PowerOrMinimum(m.material->Power);
-      if (size == 1) {
-        effect->SetFloat(handle, power);
-      } else {
-        SetFloats(effect, handle, power, power, power, power, size);
-      }
-      break;
-    }
-    default:
-      break;
-  }
+  const MaterialValues::Slot slot = MaterialSlotOf(id);
+  MaterialValues values;
+  ReadMaterialValues(MaterialReadsOf(slot), values);
+  WriteMaterialValue(effect, slot, handle, size, values, *r);
 }
 
 void ModelData::SetLightColor(ID3DXEffect* effect, int id, D3DXHANDLE handle, int light, int size) {
@@ -202,54 +147,17 @@ void ModelData::SetLightColor(ID3DXEffect* effect, int id, D3DXHANDLE handle, in
 
 void ModelData::SetMaterialTexture(ID3DXEffect* effect, int id, D3DXHANDLE handle) {
   const DrawRecord* r = currentRecord;
-  if (r == nullptr) return;
-  if (id == SemanticId::MaterialTexture) {
-    effect->SetTexture(handle, r->texture);
-  } else if (id == SemanticId::MaterialSphereMap) {
-    effect->SetTexture(handle, r->sphereMap);
-  }
+  if (r == nullptr || (id != SemanticId::MaterialTexture && id != SemanticId::MaterialSphereMap)) return;
+  WriteMaterialValue(effect, MaterialSlotOf(id), handle, 0, MaterialValues{}, *r);
 }
 
 void ModelData::SetHostMaterialColor(ID3DXEffect* effect, int id, D3DXHANDLE handle) {
   const DrawRecord* r = currentRecord;
   if (r == nullptr) return;
-  if (r->hostEffectUsed) {
-    switch (id) {
-      case SemanticId::EgColor:
-        SetFloats(effect, handle, r->hostEdgeColor, 4);
-        break;
-      case SemanticId::SpcColor:
-        SetFloats(effect, handle, r->hostSpecularColor, 4);
-        break;
-      case SemanticId::DifColor:
-        SetFloats(effect, handle, r->hostDiffuseColor, 4);
-        break;
-      default:
-        break;
-    }
-    return;
-  }
-  // The host's fixed-function colours: the device's material lit by light 0.
-  const D3DMATERIAL9& m = DeviceMaterial();
-  const D3DLIGHT9& l = DeviceLightZero();
-  switch (id) {
-    case SemanticId::DifColor:
-      SetFloats(effect, handle, l.Diffuse.r * m.Diffuse.r, l.Diffuse.g * m.Diffuse.g, l.Diffuse.b * m.Diffuse.b,
-                1.0f, 4);
-      break;
-    case SemanticId::SpcColor:
-      SetFloats(effect, handle, l.Specular.r * m.Specular.r, l.Specular.g * m.Specular.g,
-                l.Specular.b * m.Specular.b, PowerOrMinimum(m.Power), 4);
-      break;
-    case SemanticId::EgColor: {
-      const D3DCOLORVALUE& a = IsModel() ? m.Diffuse : m.Ambient;
-      SetFloats(effect, handle, l.Ambient.r * a.r + m.Emissive.r, l.Ambient.g * a.g + m.Emissive.g,
-                l.Ambient.b * a.b + m.Emissive.b, m.Diffuse.a, 4);
-      break;
-    }
-    default:
-      break;
-  }
+  const MaterialValues::Slot slot = MaterialSlotOf(id);
+  MaterialValues values;
+  ReadMaterialValues(MaterialReadsOf(slot), values);
+  WriteMaterialValue(effect, slot, handle, 4, values, *r);
 }
 
 void ModelData::SetHostFlag(ID3DXEffect* effect, int id, D3DXHANDLE handle) {
@@ -266,21 +174,16 @@ void ModelData::SetHostFlag(ID3DXEffect* effect, int id, D3DXHANDLE handle) {
       value = current != FALSE;
       break;
     }
-    case SemanticId::Spadd:
-      value = r->sphereMapMode == 2;
-      break;
     case SemanticId::Transp:
       value = r->hostTransparency != FALSE;
       break;
+    case SemanticId::Spadd:
     case SemanticId::UseTexture:
-      value = r->textureUsed;
-      break;
     case SemanticId::UseSpheremap:
-      value = r->sphereMapMode > 0;
-      break;
     case SemanticId::UseToon:
-      value = r->toonUsed;
-      break;
+      // The draw's material flags.
+      WriteMaterialValue(effect, MaterialSlotOf(id), handle, 1, MaterialValues{}, *r);
+      return;
     default:
       return;
   }
@@ -289,34 +192,11 @@ void ModelData::SetHostFlag(ID3DXEffect* effect, int id, D3DXHANDLE handle) {
 
 float ModelData::GetAnimationTime() { return CurrentFrameClock().Time2; }
 
-// ---- what one material walk reads of the device once ------------------------------------------
+// ---- the draw's material values ----------------------------------------------------------------
 
-void ModelData::BeginMaterialWalk() {
-  walk_.inWalk = true;
-  walk_.read = 0;
-}
-
-void ModelData::EndMaterialWalk() { walk_.inWalk = false; }
-
-const D3DMATERIAL9& ModelData::DeviceMaterial() {
-  if (!walk_.inWalk || !(walk_.read & WalkValues::kDeviceMaterial)) {
-    if (FAILED(device->GetMaterial(&walk_.deviceMaterial))) walk_.deviceMaterial = D3DMATERIAL9{};
-    walk_.read |= WalkValues::kDeviceMaterial;
-  }
-  return walk_.deviceMaterial;
-}
-
-const D3DLIGHT9& ModelData::DeviceLightZero() {
-  if (!walk_.inWalk || !(walk_.read & WalkValues::kDeviceLight)) {
-    walk_.deviceLight = DeviceLight(device.Get(), 0);
-    walk_.read |= WalkValues::kDeviceLight;
-  }
-  return walk_.deviceLight;
-}
-
-// The material of the draw in progress: the device's for object and shadow draws, a plain one
-// for edges, else the one the host gave at creation for the subset.
-ModelData::DrawMaterial ModelData::MaterialOfDraw(const DrawRecord& r) {
+// The material the host gave at creation for the draw's subset, a plain one for edges, or null
+// for object and shadow draws, whose material is the device's.
+const D3DMATERIAL9* ModelData::MaterialOfDraw(const DrawRecord& r, bool& fromBuffer) const {
   static const D3DMATERIAL9 kNone{};
   static const D3DMATERIAL9 kEdge = [] {
     D3DMATERIAL9 m{};
@@ -324,12 +204,79 @@ ModelData::DrawMaterial ModelData::MaterialOfDraw(const DrawRecord& r) {
     m.Ambient.a = 1.0f;
     return m;
   }();
-  if (r.drawType == kDrawObject || r.drawType == kDrawShadow) return {&DeviceMaterial(), false};
-  if (r.drawType == kDrawEdge) return {&kEdge, false};
+  fromBuffer = false;
+  if (r.drawType == kDrawObject || r.drawType == kDrawShadow) return nullptr;
+  if (r.drawType == kDrawEdge) return &kEdge;
+  fromBuffer = true;
   ID3DXBuffer* buffer = materials.Get();
   if (buffer != nullptr && r.subset >= 0 &&
       (static_cast<size_t>(r.subset) + 1) * sizeof(D3DXMATERIAL) <= buffer->GetBufferSize()) {
-    return {&static_cast<const D3DXMATERIAL*>(buffer->GetBufferPointer())[r.subset].MatD3D, true};
+    return &static_cast<const D3DXMATERIAL*>(buffer->GetBufferPointer())[r.subset].MatD3D;
   }
-  return {&kNone, true};
+  return &kNone;
+}
+
+void ModelData::ReadMaterialValues(unsigned reads, MaterialValues& values) {
+  const DrawRecord& r = *currentRecord;
+  // The device's material, read at most once.
+  D3DMATERIAL9 deviceMaterial;
+  bool deviceMaterialRead = false;
+  const auto readDeviceMaterial = [&]() -> const D3DMATERIAL9& {
+    if (!deviceMaterialRead) {
+      if (FAILED(device->GetMaterial(&deviceMaterial))) deviceMaterial = D3DMATERIAL9{};
+      deviceMaterialRead = true;
+    }
+    return deviceMaterial;
+  };
+
+  if (reads & MaterialValues::kMaterial) {
+    bool fromBuffer = false;
+    const D3DMATERIAL9* material = MaterialOfDraw(r, fromBuffer);
+    if (material == nullptr) material = &readDeviceMaterial();
+    D3DCOLORVALUE diffuse = material->Diffuse;
+    if (!IsModel() && (fromBuffer || r.drawType == kDrawObject)) {
+      // Accessories are lit at a tenth of the light, so their materials carry ten times the colour.
+      diffuse.r *= 10.0f;
+      diffuse.g *= 10.0f;
+      diffuse.b *= 10.0f;
+    }
+    if (fromBuffer && r.drawType == kDrawObjectSelfShadow) diffuse.a = r.hostEdgeColor.w;
+    values.vectors[MaterialValues::kDiffuse] = Vector(diffuse);
+    values.vectors[MaterialValues::kAmbient] = Vector(material->Ambient);
+    values.vectors[MaterialValues::kEmissive] = Vector(material->Emissive);
+    values.vectors[MaterialValues::kSpecular] = Vector(material->Specular);
+    values.power = PowerOrMinimum(material->Power);
+  }
+
+  if (reads & MaterialValues::kToonColor) {
+    D3DXVECTOR4& toon = values.vectors[MaterialValues::kToon];
+    toon = D3DXVECTOR4(1.0f, 1.0f, 1.0f, 1.0f);
+    if (r.hostEffectUsed) {
+      if (IsModel() && r.drawType == kDrawObjectSelfShadow) toon = r.hostToonColor;
+    } else if (IsModel() && r.drawType == kDrawObject) {
+      toon = StageZeroToonColor(device.Get());
+    }
+  }
+
+  if (reads & MaterialValues::kHostColors) {
+    D3DXVECTOR4& hostEdge = values.vectors[MaterialValues::kHostEdge];
+    D3DXVECTOR4& hostSpecular = values.vectors[MaterialValues::kHostSpecular];
+    D3DXVECTOR4& hostDiffuse = values.vectors[MaterialValues::kHostDiffuse];
+    if (r.hostEffectUsed) {
+      hostEdge = r.hostEdgeColor;
+      hostSpecular = r.hostSpecularColor;
+      hostDiffuse = r.hostDiffuseColor;
+    } else {
+      // The host's fixed-function colours: the device's material lit by light 0.
+      const D3DMATERIAL9& m = readDeviceMaterial();
+      const D3DLIGHT9 l = DeviceLight(device.Get(), 0);
+      hostDiffuse = D3DXVECTOR4(l.Diffuse.r * m.Diffuse.r, l.Diffuse.g * m.Diffuse.g,
+                                       l.Diffuse.b * m.Diffuse.b, 1.0f);
+      hostSpecular = D3DXVECTOR4(l.Specular.r * m.Specular.r, l.Specular.g * m.Specular.g,
+                                        l.Specular.b * m.Specular.b, PowerOrMinimum(m.Power));
+      const D3DCOLORVALUE& a = IsModel() ? m.Diffuse : m.Ambient;
+      hostEdge = D3DXVECTOR4(l.Ambient.r * a.r + m.Emissive.r, l.Ambient.g * a.g + m.Emissive.g,
+                                    l.Ambient.b * a.b + m.Emissive.b, m.Diffuse.a);
+    }
+  }
 }

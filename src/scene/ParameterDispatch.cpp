@@ -3,6 +3,8 @@
 #include "scene/ParameterDispatch.h"
 
 #include "effect/SemanticId.h"
+#include "scene/MaterialValues.h"
+#include "scene/ModelData.h"
 
 namespace {
 
@@ -33,17 +35,23 @@ int ControlValueKind(const ParameterEntry& p) { return p.boolType && p.elementCo
 
 }  // namespace
 
-void SetMatrixVariant(ID3DXEffect* effect, D3DXHANDLE handle, D3DXMATRIX matrix, bool inverse, bool transpose) {
+void SetMatrixVariant(ID3DXEffect* effect, D3DXHANDLE handle, const D3DXMATRIX& matrix, bool inverse,
+                      bool transpose) {
+  if (!inverse && !transpose) {
+    effect->SetMatrix(handle, &matrix);
+    return;
+  }
+  D3DXMATRIX variant = matrix;
   if (inverse) {
     D3DXMATRIX inverted;
-    if (D3DXMatrixInverse(&inverted, nullptr, &matrix) != nullptr) matrix = inverted;
+    if (D3DXMatrixInverse(&inverted, nullptr, &variant) != nullptr) variant = inverted;
   }
   if (transpose) {
     D3DXMATRIX transposed;
-    D3DXMatrixTranspose(&transposed, &matrix);
-    matrix = transposed;
+    D3DXMatrixTranspose(&transposed, &variant);
+    variant = transposed;
   }
-  effect->SetMatrix(handle, &matrix);
+  effect->SetMatrix(handle, &variant);
 }
 
 namespace {
@@ -149,7 +157,7 @@ ParameterCall ObjectCall(const ParameterEntry& p) {
   }
 }
 
-ParameterCall MaterialCall(const ParameterEntry& p) {
+ParameterCall MaterialCallOf(const ParameterEntry& p) {
   const int id = p.kind;
   switch (id) {
     case SemanticId::Diffuse:
@@ -168,7 +176,7 @@ ParameterCall MaterialCall(const ParameterEntry& p) {
     case SemanticId::EgColor:
     case SemanticId::SpcColor:
     case SemanticId::DifColor:
-      return MakeCall(kSetHostMaterialColor, id, p);
+      return MakeCall(kSetHostMaterialColor, id, p, 4);
     case SemanticId::Spadd:
     case SemanticId::UseTexture:
     case SemanticId::UseSpheremap:
@@ -179,22 +187,32 @@ ParameterCall MaterialCall(const ParameterEntry& p) {
   }
 }
 
-// The calls of `walk`, derived once after every load from the parameters as they are then.
-const std::vector<ParameterCall>& CallsOf(EffectData& e, ParameterWalks::Walk walk) {
+// The material walk's call also names the slot of its value, and the walk what it reads.
+ParameterCall MaterialCall(const ParameterEntry& p) {
+  ParameterCall c = MaterialCallOf(p);
+  c.slot = MaterialSlotOf(c.call == kNone ? -1 : c.id);
+  return c;
+}
+
+// The lists of the walks, derived once after every load from the parameters as they are then.
+[[gnu::noinline]] void BuildWalks(EffectData& e) {
   ParameterWalks& walks = e.walks;
-  if (!walks.built) {
-    walks.Reset();
-    for (const auto& [handle, p] : e.parameters) {
-      const ParameterCall calls[ParameterWalks::kWalkCount] = {FrameCall(p), ObjectCall(p), MaterialCall(p)};
-      for (int w = 0; w < ParameterWalks::kWalkCount; ++w) {
-        if (calls[w].call == kNone) continue;
-        walks.lists[w].push_back(calls[w]);
-        walks.lists[w].back().handle = handle;
-      }
+  walks.Reset();
+  for (const auto& [handle, p] : e.parameters) {
+    const ParameterCall calls[ParameterWalks::kWalkCount] = {FrameCall(p), ObjectCall(p), MaterialCall(p)};
+    for (int w = 0; w < ParameterWalks::kWalkCount; ++w) {
+      if (calls[w].call == kNone) continue;
+      walks.lists[w].push_back(calls[w]);
+      walks.lists[w].back().handle = handle;
     }
-    walks.built = true;
+    walks.materialReads |= MaterialReadsOf(static_cast<MaterialValues::Slot>(calls[ParameterWalks::Material].slot));
   }
-  return walks.lists[walk];
+  walks.built = true;
+}
+
+const std::vector<ParameterCall>& CallsOf(EffectData& e, ParameterWalks::Walk walk) {
+  if (!e.walks.built) BuildWalks(e);
+  return e.walks.lists[walk];
 }
 
 void Invoke(const ParameterCall& c, ID3DXEffect* effect, EffectParamSetter& setter) {
@@ -259,8 +277,26 @@ void ApplyFrameParams(EffectData& e, EffectParamSetter& setter) { Walk(e, Parame
 void ApplyObjectParams(EffectData& e, EffectParamSetter& setter) { Walk(e, ParameterWalks::Object, setter); }
 
 void ApplyMaterialParams(EffectData& e, EffectParamSetter& setter) {
-  if (e.effect == nullptr) return;
-  setter.BeginMaterialWalk();
   Walk(e, ParameterWalks::Material, setter);
-  setter.EndMaterialWalk();
+}
+
+void ApplyMaterialParams(EffectData& e, ModelData& object) {
+  ID3DXEffect* effect = e.effect.Get();
+  if (effect == nullptr) return;
+  const DrawRecord* record = object.currentRecord;
+  if (record == nullptr) return ApplyMaterialParams(e, static_cast<EffectParamSetter&>(object));
+  const std::vector<ParameterCall>& calls = CallsOf(e, ParameterWalks::Material);
+  if (calls.empty()) return;
+  MaterialValues values;
+  object.ReadMaterialValues(e.walks.materialReads, values);
+  for (const ParameterCall& c : calls) {
+    if (c.slot < MaterialValues::kVectorCount) {  // most are: written here without a further call
+      effect->SetFloatArray(c.handle, reinterpret_cast<const float*>(&values.vectors[c.slot]),
+                            static_cast<UINT>(c.size));
+    } else if (c.call == kAnimatedTexture) {
+      SetAnimatedTexture(effect, *c.entry, object);
+    } else {
+      WriteMaterialValue(effect, static_cast<MaterialValues::Slot>(c.slot), c.handle, c.size, values, *record);
+    }
+  }
 }

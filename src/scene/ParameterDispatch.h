@@ -6,12 +6,18 @@
 #include "effect/EffectData.h"
 #include "scene/EffectParamSetter.h"
 
+class ModelData;
+
 // Each does nothing when effect.effect is null.
 void ApplyFrameParams(EffectData& effect, EffectParamSetter& setter);
 void ApplyObjectParams(EffectData& effect, EffectParamSetter& setter);
 // Runs for every draw: allocates nothing and looks nothing up by name.
 void ApplyMaterialParams(EffectData& effect, EffectParamSetter& setter);
+// The same for an object's draw, with the object's values of the draw worked out once for all
+// parameters and written without a setter call per parameter.
+void ApplyMaterialParams(EffectData& effect, ModelData& object);
 
 // Writes `matrix` to `handle`, inverted first when `inverse` and then transposed when
 // `transpose` (the two low bits of a matrix semantic). A matrix without an inverse is kept.
-void SetMatrixVariant(ID3DXEffect* effect, D3DXHANDLE handle, D3DXMATRIX matrix, bool inverse, bool transpose);
+void SetMatrixVariant(ID3DXEffect* effect, D3DXHANDLE handle, const D3DXMATRIX& matrix, bool inverse,
+                      bool transpose);
