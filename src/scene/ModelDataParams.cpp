@@ -9,6 +9,7 @@
 #include "scene/FrameClock.h"
 #include "scene/FrameSnapshot.h"
 #include "scene/MaterialValues.h"
+#include "scene/ObjectMatrices.h"
 #include "scene/ParameterDispatch.h"
 #include "scene/ToonColor.h"
 
@@ -46,57 +47,18 @@ D3DXVECTOR4 StageZeroToonColor(IDirect3DDevice9* device) {
 }  // namespace
 
 void ModelData::SetTransform(ID3DXEffect* effect, int id, D3DXHANDLE handle, bool inverse, bool transpose) {
-  const DrawRecord* r = currentRecord;
-  if (r == nullptr) return;
-  const FrameSnapshot& s = CurrentFrameSnapshot();
-  switch (id) {
-    case SemanticId::World:
-      SetMatrixVariant(effect, handle, r->world, inverse, transpose);
-      break;
-    case 12:  // WorldView
-      SetMatrixVariant(effect, handle, r->world * s.view, inverse, transpose);
-      break;
-    case SemanticId::WorldViewProjection:
-      SetMatrixVariant(effect, handle, r->world * s.viewProjection, inverse, transpose);
-      break;
-    case SemanticId::MatWorld:
-      SetMatrixVariant(effect, handle, r->hostWorld, inverse, transpose);
-      break;
-    case SemanticId::MatRotate:
-      SetMatrixVariant(effect, handle, r->hostRotation, inverse, transpose);
-      break;
-    default:
-      break;  // the camera's matrices are the frame's
-  }
+  if (currentRecord == nullptr) return;
+  D3DXMATRIX room;
+  if (const D3DXMATRIX* m = CameraMatrixOf(id, *currentRecord, CurrentFrameSnapshot(), room))
+    SetMatrixVariant(effect, handle, *m, inverse, transpose);
 }
 
 void ModelData::SetLightTransform(ID3DXEffect* effect, int id, D3DXHANDLE handle, bool inverse, bool transpose,
                                   int) {
-  const DrawRecord* r = currentRecord;
-  if (r == nullptr) return;
-  const FrameSnapshot& s = CurrentFrameSnapshot();
-  switch (id) {
-    case SemanticId::World:
-      SetMatrixVariant(effect, handle, r->world, inverse, transpose);
-      break;
-    case 4:  // View
-      SetMatrixVariant(effect, handle, s.lightView, inverse, transpose);
-      break;
-    case 8:  // Projection
-      SetMatrixVariant(effect, handle, s.lightProjection, inverse, transpose);
-      break;
-    case 12:  // WorldView
-      SetMatrixVariant(effect, handle, r->world * s.lightView, inverse, transpose);
-      break;
-    case 16:  // ViewProjection
-      SetMatrixVariant(effect, handle, s.lightViewProjection, inverse, transpose);
-      break;
-    case SemanticId::WorldViewProjection:
-      SetMatrixVariant(effect, handle, r->lightWorldViewProjection, inverse, transpose);
-      break;
-    default:
-      break;
-  }
+  if (currentRecord == nullptr) return;
+  D3DXMATRIX room;
+  if (const D3DXMATRIX* m = LightMatrixOf(id, *currentRecord, CurrentFrameSnapshot(), room))
+    SetMatrixVariant(effect, handle, *m, inverse, transpose);
 }
 
 void ModelData::SetMaterialColor(ID3DXEffect* effect, int id, D3DXHANDLE handle, int size) {

@@ -5,6 +5,7 @@
 #include "effect/SemanticId.h"
 #include "scene/MaterialValues.h"
 #include "scene/ModelData.h"
+#include "scene/ObjectMatrices.h"
 
 namespace {
 
@@ -275,6 +276,26 @@ void Walk(EffectData& e, ParameterWalks::Walk walk, EffectParamSetter& setter) {
 void ApplyFrameParams(EffectData& e, EffectParamSetter& setter) { Walk(e, ParameterWalks::Frame, setter); }
 
 void ApplyObjectParams(EffectData& e, EffectParamSetter& setter) { Walk(e, ParameterWalks::Object, setter); }
+
+void ApplyObjectParams(EffectData& e, ModelData& object) {
+  ID3DXEffect* effect = e.effect.Get();
+  const DrawRecord* record = object.currentRecord;
+  if (effect == nullptr || record == nullptr) return ApplyObjectParams(e, static_cast<EffectParamSetter&>(object));
+  const FrameSnapshot& snapshot = CurrentFrameSnapshot();
+  D3DXMATRIX room;
+  for (const ParameterCall& c : CallsOf(e, ParameterWalks::Object)) {
+    const D3DXMATRIX* m;
+    if (c.call == kSetTransform)
+      m = CameraMatrixOf(c.id, *record, snapshot, room);
+    else if (c.call == kSetLightTransform)
+      m = LightMatrixOf(c.id, *record, snapshot, room);
+    else {
+      Invoke(c, effect, object);  // light colours and host flags
+      continue;
+    }
+    if (m != nullptr) SetMatrixVariant(effect, c.handle, *m, c.inverse, c.transpose);
+  }
+}
 
 void ApplyMaterialParams(EffectData& e, EffectParamSetter& setter) {
   Walk(e, ParameterWalks::Material, setter);

@@ -11,6 +11,8 @@ class ModelData;
 // Each does nothing when effect.effect is null.
 void ApplyFrameParams(EffectData& effect, EffectParamSetter& setter);
 void ApplyObjectParams(EffectData& effect, EffectParamSetter& setter);
+// The same for an object: its matrices are written without a setter call per parameter.
+void ApplyObjectParams(EffectData& effect, ModelData& object);
 // Runs for every draw: allocates nothing and looks nothing up by name.
 void ApplyMaterialParams(EffectData& effect, EffectParamSetter& setter);
 // The same for an object's draw, with the object's values of the draw worked out once for all
