@@ -15,10 +15,10 @@
 #include "assignment/EffectAssignmentModel.h"
 #include "assignment/EffectTables.h"
 #include "assignment/FvmFile.h"
+#include "assignment/MissingFiles.h"
 #include "assignment/PathParts.h"
 #include "effect/AsciiCase.h"
 #include "effect/EffectData.h"
-#include "effect/FileWriteTime.h"
 #include "frame/HostMenu.h"
 #include "frame/PluginState.h"
 #include "scene/ModelData.h"
@@ -151,15 +151,29 @@ std::vector<int> MatchObjects(const std::vector<ModelData*>& registered,
   return match;
 }
 
+// ASCII case folded, for sets of paths that ignore case.
+struct IgnoreCaseHash {
+  size_t operator()(std::string_view text) const {
+    size_t hash = 14695981039346656037ull;
+    for (char c : text) hash = (hash ^ static_cast<unsigned char>(ToLowerAscii(c))) * 1099511628211ull;
+    return hash;
+  }
+};
+struct IgnoreCaseEqual {
+  bool operator()(std::string_view a, std::string_view b) const { return EqualsIgnoreCase(a, b); }
+};
+
 // Paths among `values` whose files do not exist, each once. Each distinct path (ignoring case)
 // is asked about once: a large file names the same few effects thousands of times.
-std::vector<std::string> MissingEffectFiles(const std::vector<std::string>& values) {
-  std::vector<std::string> missing;
-  std::unordered_set<std::string> asked;
-  for (const std::string& value : values) {
-    if (value.empty() || value == "none" || value == "hide") continue;
-    if (!asked.insert(ToLowerAscii(value)).second) continue;
-    if (GetFileWriteTime(value) == 0) missing.push_back(value);
+std::vector<const std::string*> MissingEffectFiles(const std::vector<const std::string*>& values) {
+  std::vector<const std::string*> missing;
+  std::unordered_set<std::string_view, IgnoreCaseHash, IgnoreCaseEqual> asked;
+  asked.reserve(values.size());
+  MissingFileCheck check;
+  for (const std::string* value : values) {
+    if (value->empty() || *value == "none" || *value == "hide") continue;
+    if (!asked.insert(*value).second) continue;
+    if (check.IsMissing(*value)) missing.push_back(value);
   }
   return missing;
 }
@@ -248,13 +262,21 @@ bool LoadMappingFile(const std::string& path, HWND owner, MappingScene& scene) {
   };
 
   // Each distinct value is made a full path once (it asks the file system), in the order met.
-  std::vector<std::string> assigned;
-  std::unordered_map<std::string, std::string> fullPaths;
-  auto full = [&](const std::string& value) {
+  // The values are the file's, which outlives the table.
+  const FullPathMaker makeFull;
+  std::vector<const std::string*> assigned;
+  std::unordered_map<std::string_view, std::string> fullPaths;
+  size_t values = 0;
+  for (const FvmEffectSection& section : file.effectSections) {
+    for (const auto& [name, entry] : section.objects) values += 1 + entry.subsets.size();
+  }
+  fullPaths.reserve(values + file.effectSections.size());
+  assigned.reserve(values + file.effectSections.size());
+  auto full = [&](const std::string& value) -> const std::string& {
     auto [entry, added] = fullPaths.try_emplace(value);
     if (added) {
-      entry->second = MakeFullPath(value);
-      assigned.push_back(entry->second);
+      entry->second = makeFull(value);
+      assigned.push_back(&entry->second);
     }
     return entry->second;
   };
@@ -291,11 +313,14 @@ bool LoadMappingFile(const std::string& path, HWND owner, MappingScene& scene) {
     }
   }
 
-  const std::vector<std::string> missing = MissingEffectFiles(assigned);
+  const std::vector<const std::string*> missing = MissingEffectFiles(assigned);
   if (!missing.empty()) {
     std::string text =
         UseJapanese() ? "以下のエフェクトファイルが存在しません:\n" : "The following effect files do not exist:\n";
-    for (const std::string& file : missing) text += "\n" + file;
+    for (const std::string* file : missing) {
+      text += '\n';
+      text += *file;
+    }
     MessageBoxA(owner, text.c_str(), "Fennivar", MB_ICONWARNING);
   }
   return true;
