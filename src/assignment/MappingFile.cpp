@@ -110,20 +110,23 @@ bool SameEnding(const std::string& a, const std::string& b) {
   return EqualsIgnoreCase(std::string_view(a).substr(a.size() - length), std::string_view(b).substr(b.size() - length));
 }
 
-std::string Normalised(const std::string& path) { return MakeRelativePath(MakeFullPath(path)); }
+std::string Normalised(const FullPathMaker& makeFull, const std::string& path) {
+  return MakeRelativePath(makeFull(path));
+}
 
 // For each registered object, the index of its file object in `fileObjects`, or -1: first by
 // path, then by file name.
 std::vector<int> MatchObjects(const std::vector<ModelData*>& registered,
-                              const std::vector<std::pair<std::string, FvmObject>>& fileObjects) {
+                              const std::vector<std::pair<std::string, FvmObject>>& fileObjects,
+                              const FullPathMaker& makeFull) {
   std::vector<int> match(registered.size(), -1);
   std::vector<bool> used(fileObjects.size(), false);
   std::vector<std::string> fileNormalised;
-  for (const auto& [name, fileObject] : fileObjects) fileNormalised.push_back(Normalised(fileObject.fileName));
+  for (const auto& [name, fileObject] : fileObjects) fileNormalised.push_back(Normalised(makeFull, fileObject.fileName));
 
   for (size_t i = 0; i < registered.size(); ++i) {
     const ModelData& object = *registered[i];
-    const std::string normalised = Normalised(object.path);
+    const std::string normalised = Normalised(makeFull, object.path);
     for (size_t j = 0; j < fileObjects.size(); ++j) {
       const FvmObject& fileObject = fileObjects[j].second;
       if (used[j] || !SameKind(fileObject, object)) continue;
@@ -235,7 +238,8 @@ bool LoadMappingFile(const std::string& path, HWND owner, MappingScene& scene) {
 
   const std::vector<ModelData*> registered = EffectAssignmentModel::ListObjects(registry, false);
   const auto fileObjects = file.SortedObjects();
-  const std::vector<int> match = MatchObjects(registered, fileObjects);
+  const FullPathMaker makeFull;
+  const std::vector<int> match = MatchObjects(registered, fileObjects, makeFull);
 
   std::string unmatched;
   std::map<std::string, ModelData*> matchedByName;  // file object name -> registered object
@@ -263,7 +267,6 @@ bool LoadMappingFile(const std::string& path, HWND owner, MappingScene& scene) {
 
   // Each distinct value is made a full path once (it asks the file system), in the order met.
   // The values are the file's, which outlives the table.
-  const FullPathMaker makeFull;
   std::vector<const std::string*> assigned;
   std::unordered_map<std::string_view, std::string> fullPaths;
   size_t values = 0;
@@ -317,6 +320,9 @@ bool LoadMappingFile(const std::string& path, HWND owner, MappingScene& scene) {
   if (!missing.empty()) {
     std::string text =
         UseJapanese() ? "以下のエフェクトファイルが存在しません:\n" : "The following effect files do not exist:\n";
+    size_t length = text.size();
+    for (const std::string* file : missing) length += 1 + file->size();
+    text.reserve(length);
     for (const std::string* file : missing) {
       text += '\n';
       text += *file;

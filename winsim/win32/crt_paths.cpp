@@ -29,6 +29,13 @@ std::string CurrentWindowsDirectory() {
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
+bool IsAscii(std::string_view text) {
+  for (unsigned char c : text) {
+    if (c >= 0x80) return false;
+  }
+  return true;
+}
+
 // Gives `text` to the caller's buffer (or a new one when it is null), as the CRT does.
 char* Deliver(const std::string& text, char* buffer, size_t size) {
   if (!buffer) {
@@ -106,7 +113,8 @@ extern "C" char* _fullpath(char* absPath, const char* relPath, size_t maxLength)
     start = end + 1;
   }
   if (result.size() == rootLength || IsSeparator(path.back())) result += '\\';
-  return Deliver(winsim::Utf8ToAnsi(result), absPath, maxLength);
+  if (!IsAscii(result)) result = winsim::Utf8ToAnsi(result);  // ASCII reads the same in both
+  return Deliver(result, absPath, maxLength);
 }
 
 extern "C" errno_t _splitpath_s(const char* path, char* drive, size_t driveSize, char* dir,
