@@ -4,6 +4,7 @@
 #include "assignment/MappingFile.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
@@ -157,9 +158,9 @@ std::vector<int> MatchObjects(const std::vector<ModelData*>& registered,
 // ASCII case folded, for sets of paths that ignore case.
 struct IgnoreCaseHash {
   size_t operator()(std::string_view text) const {
-    size_t hash = 14695981039346656037ull;
+    uint64_t hash = 14695981039346656037ull;  // FNV-1a
     for (char c : text) hash = (hash ^ static_cast<unsigned char>(ToLowerAscii(c))) * 1099511628211ull;
-    return hash;
+    return static_cast<size_t>(hash);
   }
 };
 struct IgnoreCaseEqual {
