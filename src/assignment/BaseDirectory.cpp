@@ -69,9 +69,14 @@ std::string MakeRelativePath(const std::string& path) {
 
 std::string MakeFullPath(const std::string& path) {
   if (path == "none" || path == "hide") return path;
-  const std::string& base = BaseDirectory();
-  if (!FolderExists(base)) return path;
-  char* full = _fullpath(nullptr, NameInFolder(base, path).c_str(), 0);
+  return FullPathMaker()(path);
+}
+
+FullPathMaker::FullPathMaker() : folderExists_(FolderExists(BaseDirectory())) {}
+
+std::string FullPathMaker::operator()(const std::string& path) const {
+  if (path == "none" || path == "hide" || !folderExists_) return path;
+  char* full = _fullpath(nullptr, NameInFolder(BaseDirectory(), path).c_str(), 0);
   if (!full) return path;
   std::string result = full;
   std::free(full);

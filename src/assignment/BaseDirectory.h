@@ -16,3 +16,14 @@ std::string MakeRelativePath(const std::string& path);
 // "none" and "hide" unchanged; any other text made absolute as if BaseDirectory were the current
 // directory. Unchanged when that folder does not exist.
 std::string MakeFullPath(const std::string& path);
+
+// MakeFullPath for the many paths of one file: whether the folder exists is asked once, when the
+// maker is made, instead of once per path.
+class FullPathMaker {
+ public:
+  FullPathMaker();
+  std::string operator()(const std::string& path) const;
+
+ private:
+  bool folderExists_;
+};

@@ -101,9 +101,7 @@ bool FvmFile::OnSection(const std::string& name) {
 
 bool FvmFile::OnKey(const IniSection& section, const std::string& key, const std::string& value) {
   const std::string& s = section.name;
-  auto& keys = rawKeys[s];
-  if (keys.count(key)) return false;  // a key is given once per section
-  keys[key] = value;
+  if (!rawKeys[s].try_emplace(key, value).second) return false;  // a key is given once per section
   if (value.empty()) return false;
 
   if (s == "Info") {
@@ -150,7 +148,8 @@ bool FvmFile::OnEffectKey(FvmEffectSection& section, const std::string& key, con
   if (subset < 0) {
     effect.value = value;
   } else {
-    effect.subsets[subset] = value;
+    // Subsets mostly come in rising order: the end is then the place of the new one.
+    effect.subsets.insert_or_assign(effect.subsets.end(), subset, value);
   }
   return true;
 }

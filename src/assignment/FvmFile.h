@@ -5,6 +5,7 @@
 
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -44,7 +45,7 @@ class FvmFile : public IniFile {
   std::vector<std::pair<std::string, FvmObject>> SortedObjects() const;
 
   std::string version;
-  std::map<std::string, std::map<std::string, std::string>> rawKeys;  // section -> key -> value
+  std::map<std::string, std::unordered_map<std::string, std::string>> rawKeys;  // section -> key -> value
   std::map<std::string, FvmObject> objects;
   std::vector<FvmEffectSection> effectSections;
 

@@ -20,8 +20,12 @@ bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' ||
 
 // The line without its comment (from the first ';' or '#') and without surrounding blanks.
 std::string_view Significant(std::string_view line) {
-  const size_t comment = line.find_first_of(";#");
-  if (comment != std::string_view::npos) line = line.substr(0, comment);
+  for (size_t i = 0; i < line.size(); ++i) {
+    if (line[i] == ';' || line[i] == '#') {
+      line = line.substr(0, i);
+      break;
+    }
+  }
   while (!line.empty() && IsBlank(line.front())) line.remove_prefix(1);
   while (!line.empty() && IsBlank(line.back())) line.remove_suffix(1);
   return line;

@@ -4,6 +4,7 @@
 #include "assignment/MappingFile.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
@@ -15,10 +16,10 @@
 #include "assignment/EffectAssignmentModel.h"
 #include "assignment/EffectTables.h"
 #include "assignment/FvmFile.h"
+#include "assignment/MissingFiles.h"
 #include "assignment/PathParts.h"
 #include "effect/AsciiCase.h"
 #include "effect/EffectData.h"
-#include "effect/FileWriteTime.h"
 #include "frame/HostMenu.h"
 #include "frame/PluginState.h"
 #include "scene/ModelData.h"
@@ -110,20 +111,23 @@ bool SameEnding(const std::string& a, const std::string& b) {
   return EqualsIgnoreCase(std::string_view(a).substr(a.size() - length), std::string_view(b).substr(b.size() - length));
 }
 
-std::string Normalised(const std::string& path) { return MakeRelativePath(MakeFullPath(path)); }
+std::string Normalised(const FullPathMaker& makeFull, const std::string& path) {
+  return MakeRelativePath(makeFull(path));
+}
 
 // For each registered object, the index of its file object in `fileObjects`, or -1: first by
 // path, then by file name.
 std::vector<int> MatchObjects(const std::vector<ModelData*>& registered,
-                              const std::vector<std::pair<std::string, FvmObject>>& fileObjects) {
+                              const std::vector<std::pair<std::string, FvmObject>>& fileObjects,
+                              const FullPathMaker& makeFull) {
   std::vector<int> match(registered.size(), -1);
   std::vector<bool> used(fileObjects.size(), false);
   std::vector<std::string> fileNormalised;
-  for (const auto& [name, fileObject] : fileObjects) fileNormalised.push_back(Normalised(fileObject.fileName));
+  for (const auto& [name, fileObject] : fileObjects) fileNormalised.push_back(Normalised(makeFull, fileObject.fileName));
 
   for (size_t i = 0; i < registered.size(); ++i) {
     const ModelData& object = *registered[i];
-    const std::string normalised = Normalised(object.path);
+    const std::string normalised = Normalised(makeFull, object.path);
     for (size_t j = 0; j < fileObjects.size(); ++j) {
       const FvmObject& fileObject = fileObjects[j].second;
       if (used[j] || !SameKind(fileObject, object)) continue;
@@ -151,15 +155,29 @@ std::vector<int> MatchObjects(const std::vector<ModelData*>& registered,
   return match;
 }
 
+// ASCII case folded, for sets of paths that ignore case.
+struct IgnoreCaseHash {
+  size_t operator()(std::string_view text) const {
+    uint64_t hash = 14695981039346656037ull;  // FNV-1a
+    for (char c : text) hash = (hash ^ static_cast<unsigned char>(ToLowerAscii(c))) * 1099511628211ull;
+    return static_cast<size_t>(hash);
+  }
+};
+struct IgnoreCaseEqual {
+  bool operator()(std::string_view a, std::string_view b) const { return EqualsIgnoreCase(a, b); }
+};
+
 // Paths among `values` whose files do not exist, each once. Each distinct path (ignoring case)
 // is asked about once: a large file names the same few effects thousands of times.
-std::vector<std::string> MissingEffectFiles(const std::vector<std::string>& values) {
-  std::vector<std::string> missing;
-  std::unordered_set<std::string> asked;
-  for (const std::string& value : values) {
-    if (value.empty() || value == "none" || value == "hide") continue;
-    if (!asked.insert(ToLowerAscii(value)).second) continue;
-    if (GetFileWriteTime(value) == 0) missing.push_back(value);
+std::vector<const std::string*> MissingEffectFiles(const std::vector<const std::string*>& values) {
+  std::vector<const std::string*> missing;
+  std::unordered_set<std::string_view, IgnoreCaseHash, IgnoreCaseEqual> asked;
+  asked.reserve(values.size());
+  MissingFileCheck check;
+  for (const std::string* value : values) {
+    if (value->empty() || *value == "none" || *value == "hide") continue;
+    if (!asked.insert(*value).second) continue;
+    if (check.IsMissing(*value)) missing.push_back(value);
   }
   return missing;
 }
@@ -221,7 +239,8 @@ bool LoadMappingFile(const std::string& path, HWND owner, MappingScene& scene) {
 
   const std::vector<ModelData*> registered = EffectAssignmentModel::ListObjects(registry, false);
   const auto fileObjects = file.SortedObjects();
-  const std::vector<int> match = MatchObjects(registered, fileObjects);
+  const FullPathMaker makeFull;
+  const std::vector<int> match = MatchObjects(registered, fileObjects, makeFull);
 
   std::string unmatched;
   std::map<std::string, ModelData*> matchedByName;  // file object name -> registered object
@@ -248,13 +267,20 @@ bool LoadMappingFile(const std::string& path, HWND owner, MappingScene& scene) {
   };
 
   // Each distinct value is made a full path once (it asks the file system), in the order met.
-  std::vector<std::string> assigned;
-  std::unordered_map<std::string, std::string> fullPaths;
-  auto full = [&](const std::string& value) {
+  // The values are the file's, which outlives the table.
+  std::vector<const std::string*> assigned;
+  std::unordered_map<std::string_view, std::string> fullPaths;
+  size_t values = 0;
+  for (const FvmEffectSection& section : file.effectSections) {
+    for (const auto& [name, entry] : section.objects) values += 1 + entry.subsets.size();
+  }
+  fullPaths.reserve(values + file.effectSections.size());
+  assigned.reserve(values + file.effectSections.size());
+  auto full = [&](const std::string& value) -> const std::string& {
     auto [entry, added] = fullPaths.try_emplace(value);
     if (added) {
-      entry->second = MakeFullPath(value);
-      assigned.push_back(entry->second);
+      entry->second = makeFull(value);
+      assigned.push_back(&entry->second);
     }
     return entry->second;
   };
@@ -291,11 +317,17 @@ bool LoadMappingFile(const std::string& path, HWND owner, MappingScene& scene) {
     }
   }
 
-  const std::vector<std::string> missing = MissingEffectFiles(assigned);
+  const std::vector<const std::string*> missing = MissingEffectFiles(assigned);
   if (!missing.empty()) {
     std::string text =
         UseJapanese() ? "以下のエフェクトファイルが存在しません:\n" : "The following effect files do not exist:\n";
-    for (const std::string& file : missing) text += "\n" + file;
+    size_t length = text.size();
+    for (const std::string* file : missing) length += 1 + file->size();
+    text.reserve(length);
+    for (const std::string* file : missing) {
+      text += '\n';
+      text += *file;
+    }
     MessageBoxA(owner, text.c_str(), "Fennivar", MB_ICONWARNING);
   }
   return true;

@@ -14,6 +14,9 @@ struct PathParts {
 
 PathParts SplitPath(std::string_view path);
 
+// Where the file name of `path` starts: after its drive and its last separator.
+size_t FileNameStart(std::string_view path);
+
 // File name and extension of `path`; "(null)" when the path has no file part.
 std::string FileNameOf(std::string_view path);
 // The same, under the name the FVM file and the mapping dialog use for it.

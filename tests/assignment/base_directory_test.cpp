@@ -84,6 +84,37 @@ TEST_F(BaseDirectoryTest, MakeFullPathLeavesPathsAloneWithoutTheFolder) {
   EXPECT_EQ(MakeFullPath("..\\b.fx"), "..\\b.fx");
 }
 
+TEST_F(BaseDirectoryTest, FullPathMakerAnswersAsMakeFullPath) {
+  const std::string paths[] = {"none", "hide", "a.fx", "fx/c.fx", "..\\up.fx", "C:\\x\\..\\y\\z.fx", "\\root.fx"};
+  for (const std::string& base : {Folder(), Folder() + "gone\\"}) {
+    SetBaseDirectory(base);
+    const FullPathMaker makeFull;
+    for (const std::string& path : paths) EXPECT_EQ(makeFull(path), MakeFullPath(path)) << base << " " << path;
+  }
+}
+
+TEST(FileNameStart, IsAfterTheDriveAndTheLastSeparator) {
+  struct Case {
+    std::string path;
+    size_t start;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"C:\\a\\b.fx", 5},
+           {"C:b.fx", 2},
+           {"a/b\\c.fx", 4},
+           {"b.fx", 0},
+           {"", 0},
+           {"C:\\a\\", 5},
+           {"\x95\\\\b.fx", 3},  // a code page 932 character whose second byte is '\'
+           {"C:a:b", 2},
+       }) {
+    EXPECT_EQ(FileNameStart(c.path), c.start) << c.path;
+    // The same place SplitPath gives the file name.
+    const PathParts parts = SplitPath(c.path);
+    EXPECT_EQ(parts.drive.size() + parts.directory.size(), c.start) << c.path;
+  }
+}
+
 TEST(FileNamePart, IsTheNameWithItsExtension) {
   EXPECT_EQ(FileNamePart("C:\\a\\b\\figure.pmd"), "figure.pmd");
   EXPECT_EQ(FileNamePart("Model/figure.PMD"), "figure.PMD");

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "desktop.h"
@@ -27,6 +28,13 @@ std::string CurrentWindowsDirectory() {
 }
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+bool IsAscii(std::string_view text) {
+  for (unsigned char c : text) {
+    if (c >= 0x80) return false;
+  }
+  return true;
+}
 
 // Gives `text` to the caller's buffer (or a new one when it is null), as the CRT does.
 char* Deliver(const std::string& text, char* buffer, size_t size) {
@@ -59,47 +67,54 @@ extern "C" char* _fullpath(char* absPath, const char* relPath, size_t maxLength)
   std::replace(path.begin(), path.end(), '/', '\\');
   if (path.empty()) return Deliver(winsim::Utf8ToAnsi(CurrentWindowsDirectory()), absPath, maxLength);
 
-  std::string root;  // "C:" or "\\server"
-  std::string rest;
+  std::string root;       // "C:" or "\\server"
+  std::string_view rest;  // the names below the root: a part of `path`, or of `built`
+  std::string built;
   if (path.size() >= 2 && path[1] == ':') {
     root = path.substr(0, 2);
     root[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(root[0])));
-    rest = path.substr(2);
+    rest = std::string_view(path).substr(2);
     if (rest.empty() || rest[0] != '\\') {
       // Relative to the drive's current folder; only C: has one here.
-      rest = (root == "C:" ? CurrentWindowsDirectory().substr(2) : std::string()) + "\\" + rest;
+      built = (root == "C:" ? CurrentWindowsDirectory().substr(2) : std::string()) + "\\" + std::string(rest);
+      rest = built;
     }
   } else if (path.rfind("\\\\", 0) == 0) {
     size_t end = path.find('\\', 2);
     end = path.find('\\', end == std::string::npos ? path.size() : end + 1);
     root = path.substr(0, end);
-    rest = end == std::string::npos ? "\\" : path.substr(end);
+    rest = end == std::string::npos ? std::string_view("\\") : std::string_view(path).substr(end);
   } else if (path[0] == '\\') {
     root = "C:";
     rest = path;
   } else {
     std::string cwd = CurrentWindowsDirectory();
     root = cwd.substr(0, 2);
-    rest = cwd.substr(2) + "\\" + path;
+    built = cwd.substr(2) + "\\" + path;
+    rest = built;
   }
 
-  std::vector<std::string> names;
+  // The names are appended to the root as they come, ".." taking the last one back off; in UTF-8
+  // every '\\' after the root begins a name.
+  std::string result = root;
+  result.reserve(root.size() + rest.size() + 1);
+  const size_t rootLength = result.size();
   size_t start = 0;
   while (start <= rest.size()) {
     size_t end = rest.find('\\', start);
     if (end == std::string::npos) end = rest.size();
-    std::string name = rest.substr(start, end - start);
+    const std::string_view name(rest.data() + start, end - start);
     if (name == "..") {
-      if (!names.empty()) names.pop_back();
+      if (result.size() > rootLength) result.resize(result.rfind('\\'));
     } else if (!name.empty() && name != ".") {
-      names.push_back(name);
+      result += '\\';
+      result += name;
     }
     start = end + 1;
   }
-  std::string result = root;
-  for (const std::string& name : names) result += "\\" + name;
-  if (names.empty() || IsSeparator(path.back())) result += "\\";
-  return Deliver(winsim::Utf8ToAnsi(result), absPath, maxLength);
+  if (result.size() == rootLength || IsSeparator(path.back())) result += '\\';
+  if (!IsAscii(result)) result = winsim::Utf8ToAnsi(result);  // ASCII reads the same in both
+  return Deliver(result, absPath, maxLength);
 }
 
 extern "C" errno_t _splitpath_s(const char* path, char* drive, size_t driveSize, char* dir,
