@@ -9,30 +9,35 @@
 #include "scene/DrawRecord.h"
 
 struct MaterialValues {
-  // Which value a material parameter receives. The vectors come first: they are written as
-  // they stand, so the walk writes them without looking further.
+  // Which value a material parameter receives, grouped by how it is written.
   enum Slot : uint8_t {
+    // Vectors, written as they stand.
     kDiffuse,
     kAmbient,
     kEmissive,
     kSpecular,
+    kPowerVector,  // the power in every component
     kToon,
     kHostEdge,
     kHostSpecular,
     kHostDiffuse,
-    kVectorCount,
-    kPower = kVectorCount,  // a scalar, or a vector of it
-    kEdge,                  // the host's edge colour, written for edge draws only
-    kTexture,
+    kVectorEnd,
+    // Textures.
+    kTexture = kVectorEnd,
     kSphereMap,
-    kSpadd,
+    kTextureEnd,
+    // Flags.
+    kSpadd = kTextureEnd,
     kUseTexture,
     kUseSpheremap,
     kUseToon,
-    kNone,  // not a value of the draw's material
+    kFlagEnd,
+    kPower = kFlagEnd,  // a scalar
+    kEdge,              // the host's edge colour, written for edge draws only
+    kNone,              // not a value of the draw's material
   };
 
-  // What a walk works out before it writes its parameters: a walk without material colours
+  // What has to be worked out besides the textures and flags: a walk without material colours
   // does not read the device's material, one without a toon colour not its texture.
   enum Reads : unsigned {
     kMaterial = 1,    // Diffuse, Ambient, Emissive, Specular, SpecularPower
@@ -40,15 +45,32 @@ struct MaterialValues {
     kHostColors = 4,  // EgColor, SpcColor, DifColor
   };
 
-  D3DXVECTOR4 vectors[kVectorCount];
+  D3DXVECTOR4 vectors[kVectorEnd];
+  IDirect3DBaseTexture9* textures[kTextureEnd - kTexture];
+  BOOL flags[kFlagEnd - kSpadd];
   float power;  // never 0: a material without power shines at 0.1
 };
 
-// The slot of semantic `id`, and what its value needs worked out (0: nothing).
-MaterialValues::Slot MaterialSlotOf(int id);
+// The slot of semantic `id` for a parameter of `size` floats, and what its value needs worked
+// out (0: nothing beyond the textures and flags).
+MaterialValues::Slot MaterialSlotOf(int id, int size);
 unsigned MaterialReadsOf(MaterialValues::Slot slot);
 
-// Writes the draw's value of `slot` to `handle`: a vector of `count` floats, the power as a
-// scalar when `count` is 1, a texture or a flag of the draw.
-void WriteMaterialValue(ID3DXEffect* effect, MaterialValues::Slot slot, D3DXHANDLE handle, int count,
-                        const MaterialValues& values, const DrawRecord& record);
+// Writes the draw's value of `slot` to `handle`; `count` is the number of floats of a vector.
+// Inline: the material walk writes every parameter of every draw through it.
+inline void WriteMaterialValue(ID3DXEffect* effect, MaterialValues::Slot slot, D3DXHANDLE handle, int count,
+                               const MaterialValues& values, const DrawRecord& record) {
+  static_assert(sizeof(D3DXVECTOR4) == 4 * sizeof(float));  // vectors are four floats in a row
+  constexpr int kDrawEdge = 4;                              // GetCurrentDrawType of an edge
+  if (slot < MaterialValues::kVectorEnd) {
+    effect->SetFloatArray(handle, reinterpret_cast<const float*>(&values.vectors[slot]), static_cast<UINT>(count));
+  } else if (slot < MaterialValues::kTextureEnd) {
+    effect->SetTexture(handle, values.textures[slot - MaterialValues::kTexture]);
+  } else if (slot < MaterialValues::kFlagEnd) {
+    effect->SetBool(handle, values.flags[slot - MaterialValues::kSpadd]);
+  } else if (slot == MaterialValues::kPower) {
+    effect->SetFloat(handle, values.power);
+  } else if (slot == MaterialValues::kEdge && record.drawType == kDrawEdge) {
+    effect->SetFloatArray(handle, reinterpret_cast<const float*>(&record.hostEdgeColor), 4);
+  }
+}

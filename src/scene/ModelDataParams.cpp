@@ -64,7 +64,7 @@ void ModelData::SetLightTransform(ID3DXEffect* effect, int id, D3DXHANDLE handle
 void ModelData::SetMaterialColor(ID3DXEffect* effect, int id, D3DXHANDLE handle, int size) {
   const DrawRecord* r = currentRecord;
   if (r == nullptr) return;
-  const MaterialValues::Slot slot = MaterialSlotOf(id);
+  const MaterialValues::Slot slot = MaterialSlotOf(id, size);
   MaterialValues values;
   ReadMaterialValues(MaterialReadsOf(slot), values);
   WriteMaterialValue(effect, slot, handle, size, values, *r);
@@ -110,13 +110,15 @@ void ModelData::SetLightColor(ID3DXEffect* effect, int id, D3DXHANDLE handle, in
 void ModelData::SetMaterialTexture(ID3DXEffect* effect, int id, D3DXHANDLE handle) {
   const DrawRecord* r = currentRecord;
   if (r == nullptr || (id != SemanticId::MaterialTexture && id != SemanticId::MaterialSphereMap)) return;
-  WriteMaterialValue(effect, MaterialSlotOf(id), handle, 0, MaterialValues{}, *r);
+  MaterialValues values;
+  ReadMaterialValues(0, values);
+  WriteMaterialValue(effect, MaterialSlotOf(id, 0), handle, 0, values, *r);
 }
 
 void ModelData::SetHostMaterialColor(ID3DXEffect* effect, int id, D3DXHANDLE handle) {
   const DrawRecord* r = currentRecord;
   if (r == nullptr) return;
-  const MaterialValues::Slot slot = MaterialSlotOf(id);
+  const MaterialValues::Slot slot = MaterialSlotOf(id, 4);
   MaterialValues values;
   ReadMaterialValues(MaterialReadsOf(slot), values);
   WriteMaterialValue(effect, slot, handle, 4, values, *r);
@@ -142,10 +144,12 @@ void ModelData::SetHostFlag(ID3DXEffect* effect, int id, D3DXHANDLE handle) {
     case SemanticId::Spadd:
     case SemanticId::UseTexture:
     case SemanticId::UseSpheremap:
-    case SemanticId::UseToon:
-      // The draw's material flags.
-      WriteMaterialValue(effect, MaterialSlotOf(id), handle, 1, MaterialValues{}, *r);
+    case SemanticId::UseToon: {  // the draw's material flags
+      MaterialValues values;
+      ReadMaterialValues(0, values);
+      WriteMaterialValue(effect, MaterialSlotOf(id, 1), handle, 1, values, *r);
       return;
+    }
     default:
       return;
   }
@@ -180,6 +184,13 @@ const D3DMATERIAL9* ModelData::MaterialOfDraw(const DrawRecord& r, bool& fromBuf
 
 void ModelData::ReadMaterialValues(unsigned reads, MaterialValues& values) {
   const DrawRecord& r = *currentRecord;
+  values.textures[MaterialValues::kTexture - MaterialValues::kTexture] = r.texture;
+  values.textures[MaterialValues::kSphereMap - MaterialValues::kTexture] = r.sphereMap;
+  values.flags[MaterialValues::kSpadd - MaterialValues::kSpadd] = r.sphereMapMode == 2;
+  values.flags[MaterialValues::kUseTexture - MaterialValues::kSpadd] = r.textureUsed;
+  values.flags[MaterialValues::kUseSpheremap - MaterialValues::kSpadd] = r.sphereMapMode > 0;
+  values.flags[MaterialValues::kUseToon - MaterialValues::kSpadd] = r.toonUsed;
+
   // The device's material, read at most once.
   D3DMATERIAL9 deviceMaterial;
   bool deviceMaterialRead = false;
@@ -208,6 +219,7 @@ void ModelData::ReadMaterialValues(unsigned reads, MaterialValues& values) {
     values.vectors[MaterialValues::kEmissive] = Vector(material->Emissive);
     values.vectors[MaterialValues::kSpecular] = Vector(material->Specular);
     values.power = PowerOrMinimum(material->Power);
+    values.vectors[MaterialValues::kPowerVector] = D3DXVECTOR4(values.power, values.power, values.power, values.power);
   }
 
   if (reads & MaterialValues::kToonColor) {

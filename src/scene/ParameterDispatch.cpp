@@ -36,12 +36,8 @@ int ControlValueKind(const ParameterEntry& p) { return p.boolType && p.elementCo
 
 }  // namespace
 
-void SetMatrixVariant(ID3DXEffect* effect, D3DXHANDLE handle, const D3DXMATRIX& matrix, bool inverse,
-                      bool transpose) {
-  if (!inverse && !transpose) {
-    effect->SetMatrix(handle, &matrix);
-    return;
-  }
+void SetMatrixInverseOrTranspose(ID3DXEffect* effect, D3DXHANDLE handle, const D3DXMATRIX& matrix, bool inverse,
+                                 bool transpose) {
   D3DXMATRIX variant = matrix;
   if (inverse) {
     D3DXMATRIX inverted;
@@ -191,7 +187,7 @@ ParameterCall MaterialCallOf(const ParameterEntry& p) {
 // The material walk's call also names the slot of its value, and the walk what it reads.
 ParameterCall MaterialCall(const ParameterEntry& p) {
   ParameterCall c = MaterialCallOf(p);
-  c.slot = MaterialSlotOf(c.call == kNone ? -1 : c.id);
+  c.slot = MaterialSlotOf(c.call == kNone ? -1 : c.id, c.size);
   return c;
 }
 
@@ -311,13 +307,9 @@ void ApplyMaterialParams(EffectData& e, ModelData& object) {
   MaterialValues values;
   object.ReadMaterialValues(e.walks.materialReads, values);
   for (const ParameterCall& c : calls) {
-    if (c.slot < MaterialValues::kVectorCount) {  // most are: written here without a further call
-      effect->SetFloatArray(c.handle, reinterpret_cast<const float*>(&values.vectors[c.slot]),
-                            static_cast<UINT>(c.size));
-    } else if (c.call == kAnimatedTexture) {
+    if (c.call == kAnimatedTexture)
       SetAnimatedTexture(effect, *c.entry, object);
-    } else {
+    else
       WriteMaterialValue(effect, static_cast<MaterialValues::Slot>(c.slot), c.handle, c.size, values, *record);
-    }
   }
 }

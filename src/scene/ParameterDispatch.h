@@ -21,5 +21,12 @@ void ApplyMaterialParams(EffectData& effect, ModelData& object);
 
 // Writes `matrix` to `handle`, inverted first when `inverse` and then transposed when
 // `transpose` (the two low bits of a matrix semantic). A matrix without an inverse is kept.
-void SetMatrixVariant(ID3DXEffect* effect, D3DXHANDLE handle, const D3DXMATRIX& matrix, bool inverse,
-                      bool transpose);
+void SetMatrixInverseOrTranspose(ID3DXEffect* effect, D3DXHANDLE handle, const D3DXMATRIX& matrix, bool inverse,
+                                 bool transpose);
+inline void SetMatrixVariant(ID3DXEffect* effect, D3DXHANDLE handle, const D3DXMATRIX& matrix, bool inverse,
+                             bool transpose) {
+  if (inverse || transpose)
+    SetMatrixInverseOrTranspose(effect, handle, matrix, inverse, transpose);
+  else
+    effect->SetMatrix(handle, &matrix);
+}
