@@ -85,16 +85,16 @@ Effect::Effect(IDirect3DDevice9* device, const Effect& source)
   if (source.current_) current_ = &techniques_[source.current_ - source.techniques_.data()];
 }
 
-// The values only this effect holds share one allocation. A shared parameter's storage stands
-// alone, as the pool may hand it to other effects that outlive this one.
 void Effect::MakeStorage(const Effect* source) {
   const std::vector<StorageInfo>& layout = layout_->storage;
-  std::shared_ptr<ParameterStorage[]> own(new ParameterStorage[layout.size()]);
+  ownStorage_ = std::make_unique<ParameterStorage[]>(layout.size());
   storage_.reserve(layout.size());
   for (size_t i = 0; i < layout.size(); ++i) {
     const StorageInfo& info = layout[i];
-    std::shared_ptr<ParameterStorage> storage =
-        info.shareable ? std::make_shared<ParameterStorage>() : std::shared_ptr<ParameterStorage>(own, &own[i]);
+    ParameterStorage* storage = &ownStorage_[i];
+    EffectPool* pool = info.shareable ? AsEffectPool(pool_) : nullptr;
+    std::shared_ptr<ParameterStorage> fresh;
+    if (pool) storage = (fresh = std::make_shared<ParameterStorage>()).get();
     storage->objects.assign(info.objects, nullptr);
     if (source) {
       storage->CopyValues(*source->storage_[i]);
@@ -102,13 +102,13 @@ void Effect::MakeStorage(const Effect* source) {
       storage->bytes.assign(info.bytes.begin(), info.bytes.end());
       storage->texts.assign(info.texts.begin(), info.texts.end());
     }
-    if (EffectPool* pool = AsEffectPool(pool_); pool && info.shareable) {
-      std::shared_ptr<ParameterStorage> fresh = storage;
-      storage = pool->Share(*info.shape, fresh);
+    if (pool) {
+      std::shared_ptr<ParameterStorage>& shared = sharedStorage_.emplace_back(pool->Share(*info.shape, fresh));
+      storage = shared.get();
       // Storage the pool holds for another declaration takes a clone's source's values too.
-      if (source && storage != fresh && storage != source->storage_[i]) storage->CopyValues(*source->storage_[i]);
+      if (source && shared != fresh && storage != source->storage_[i]) storage->CopyValues(*source->storage_[i]);
     }
-    storage_.push_back(std::move(storage));
+    storage_.push_back(storage);
   }
 }
 
@@ -135,7 +135,10 @@ Effect::~Effect() {
   }
   RestoreBindings(false);
   ReleaseShaderObjects();
-  storage_.clear();  // releases the objects of storage no other effect shares
+  // Releases the objects of the storage no other effect shares.
+  storage_.clear();
+  sharedStorage_.clear();
+  ownStorage_.reset();
   if (stateManager_) stateManager_->Release();
   if (pool_) pool_->Release();
 }

@@ -4,7 +4,7 @@
 // (techniques, passes and the device trace) and effect_clone.cpp (cloning, validation).
 #pragma once
 
-#include <deque>
+#include <list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -294,7 +294,11 @@ class Effect final : public com::ComObject<ID3DXEffect>, private d3d9::EffectPas
   std::shared_ptr<const model::Effect> model_;
   std::shared_ptr<const EffectLayout> layout_;  // shared with the clones
   std::string name_;
-  std::vector<std::shared_ptr<ParameterStorage>> storage_;  // by the layout's storage numbers
+  // The values: those only this effect holds in one allocation, a shared parameter's through the
+  // pool, which may hand it to other effects that outlive this one.
+  std::unique_ptr<ParameterStorage[]> ownStorage_;
+  std::vector<std::shared_ptr<ParameterStorage>> sharedStorage_;
+  std::vector<ParameterStorage*> storage_;  // by the layout's storage numbers
   // The records are handles: the vectors keep their size from construction on.
   std::vector<ParameterRecord> parameterRecords_;
   std::vector<PassRecord> passes_;
@@ -309,7 +313,7 @@ class Effect final : public com::ComObject<ID3DXEffect>, private d3d9::EffectPas
   ID3DXEffectStateManager* stateManager_ = nullptr;
   bool recording_ = false;
   std::vector<size_t> recorded_;  // storage indices set while recording, each once
-  std::deque<ParameterBlockRecord> blockStore_;
+  std::list<ParameterBlockRecord> blockStore_;  // handles are addresses: a list never moves them
   // What only binding passes on a device that renders needs, made the first time it is needed
   // (most effects, and clones above all, never render through winsim).
   struct RenderingState {
