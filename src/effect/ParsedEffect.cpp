@@ -39,25 +39,22 @@ class HandleIndex {
   std::unordered_map<D3DXHANDLE, EffectHandleRef> refs_;
 };
 
-// The handles of a clone for the refs of a record, found by index.
+// The handles of a clone for the refs of a record, found by index (the clone's own look-ups by
+// index are cheap; a table of them would cost an allocation per load).
 class HandleResolver {
  public:
-  HandleResolver(ID3DXEffect* fx, const ParsedEffect& parsed) : fx_(fx) {
-    parameters_.reserve(parsed.parameterCount);
-    for (UINT i = 0; i < parsed.parameterCount; ++i) parameters_.push_back(fx->GetParameter(nullptr, i));
-    techniques_.reserve(parsed.techniqueCount);
-    for (UINT t = 0; t < parsed.techniqueCount; ++t) techniques_.push_back(fx->GetTechnique(t));
-  }
+  explicit HandleResolver(ID3DXEffect* fx) : fx_(fx) {}
 
   D3DXHANDLE Resolve(const EffectHandleRef& ref) const {
     switch (ref.kind) {
       case EffectHandleRef::Parameter:
-        return ref.index < parameters_.size() ? parameters_[ref.index] : nullptr;
+        return fx_->GetParameter(nullptr, ref.index);
       case EffectHandleRef::Technique:
-        return ref.index < techniques_.size() ? techniques_[ref.index] : nullptr;
-      case EffectHandleRef::Pass:
-        return ref.index < techniques_.size() && techniques_[ref.index] ? fx_->GetPass(techniques_[ref.index], ref.pass)
-                                                                       : nullptr;
+        return fx_->GetTechnique(ref.index);
+      case EffectHandleRef::Pass: {
+        const D3DXHANDLE technique = fx_->GetTechnique(ref.index);
+        return technique ? fx_->GetPass(technique, ref.pass) : nullptr;
+      }
       case EffectHandleRef::None:
         break;
     }
@@ -66,8 +63,6 @@ class HandleResolver {
 
  private:
   ID3DXEffect* fx_;
-  std::vector<D3DXHANDLE> parameters_;
-  std::vector<D3DXHANDLE> techniques_;
 };
 
 bool RecordCommands(const HandleIndex& index, std::vector<ScriptCommand>& commands, std::vector<EffectHandleRef>& refs) {
@@ -158,7 +153,7 @@ bool ApplyParsedEffect(const ParsedEffect& parsed, EffectData& e, int& rc) {
   if (!fx || FAILED(fx->GetDesc(&desc)) || desc.Parameters != parsed.parameterCount ||
       desc.Techniques != parsed.techniqueCount)
     return false;
-  const HandleResolver resolver(fx, parsed);
+  const HandleResolver resolver(fx);
 
   e.techniques.clear();
   for (const EffectHandleRef& ref : parsed.techniques) e.techniques.push_back(resolver.Resolve(ref));
@@ -175,7 +170,10 @@ bool ApplyParsedEffect(const ParsedEffect& parsed, EffectData& e, int& rc) {
       if (RegisterParameter(handle, e, p.kind) != 0) failed = true;
       continue;
     }
-    ParameterEntry entry;
+    // Made in place: an entry is large, and a load makes one per parameter.
+    auto [at, added] = e.parameters.try_emplace(handle);
+    ParameterEntry& entry = at->second;
+    if (!added) entry = ParameterEntry{};
     entry.handle = handle;
     entry.kind = p.kind;
     entry.elementCount = p.elementCount;
@@ -183,7 +181,6 @@ bool ApplyParsedEffect(const ParsedEffect& parsed, EffectData& e, int& rc) {
     entry.objectSelector = p.objectSelector;
     entry.controlName = p.controlName;
     entry.controlItem = p.controlItem;
-    e.parameters.insert_or_assign(handle, std::move(entry));
   }
   if (failed) {
     rc = 1;

@@ -1,5 +1,5 @@
-// The effect's records and handles: building them from the model, finding them by handle, index,
-// name or semantic, and describing them.
+// The effect's records and handles: making them from the effect's shared description, finding
+// them by handle, index, name or semantic, and describing them.
 #include "d3dx9/effect.h"
 
 #include <algorithm>
@@ -14,57 +14,6 @@
 namespace winsim::d3dx9 {
 namespace {
 
-bool IsNumeric(D3DXPARAMETER_TYPE type) { return type == D3DXPT_BOOL || type == D3DXPT_INT || type == D3DXPT_FLOAT; }
-
-// Bytes of one element's numeric value (structs: their members').
-UINT NumericBytes(const model::Parameter& p) {
-  UINT one = 0;
-  if (p.parameterClass == D3DXPC_STRUCT) {
-    for (const model::Parameter& member : p.members) one += NumericBytes(member);
-  } else if (IsNumeric(p.type)) {
-    one = p.rows * p.columns * 4;
-  }
-  return one * (p.elements ? p.elements : 1);
-}
-
-// Slots of strings (or objects) in the tree.
-UINT SlotCount(const model::Parameter& p, bool strings) {
-  UINT one = 0;
-  if (p.parameterClass == D3DXPC_STRUCT) {
-    for (const model::Parameter& member : p.members) one += SlotCount(member, strings);
-  } else if (!IsNumeric(p.type) && (p.type == D3DXPT_STRING) == strings && p.type != D3DXPT_VOID) {
-    one = 1;
-  }
-  return one * (p.elements ? p.elements : 1);
-}
-
-// What D3DXPARAMETER_DESC::Bytes reports: numeric bytes, or a pointer's size per object.
-UINT DescribedBytes(const model::Parameter& p, UINT elements) {
-  UINT one = 0;
-  if (p.parameterClass == D3DXPC_STRUCT) {
-    for (const model::Parameter& member : p.members) one += DescribedBytes(member, member.elements);
-  } else {
-    one = IsNumeric(p.type) ? p.rows * p.columns * 4 : 4;
-  }
-  return one * (elements ? elements : 1);
-}
-
-// The initial bytes of a parameter: its own value, or for a struct without one its members'
-// values, repeated for every element; padded with zeros to the parameter's size.
-std::vector<BYTE> InitialValue(const model::Parameter& p) {
-  std::vector<BYTE> bytes = p.value;
-  if (bytes.empty() && p.parameterClass == D3DXPC_STRUCT) {
-    std::vector<BYTE> one;
-    for (const model::Parameter& member : p.members) {
-      const std::vector<BYTE> part = InitialValue(member);
-      one.insert(one.end(), part.begin(), part.end());
-    }
-    for (UINT i = 0; i < (p.elements ? p.elements : 1); ++i) bytes.insert(bytes.end(), one.begin(), one.end());
-  }
-  bytes.resize(NumericBytes(p), 0);
-  return bytes;
-}
-
 // The identifier at the start of `path` and where it ends.
 std::string Identifier(const char*& path) {
   const char* start = path;
@@ -72,13 +21,40 @@ std::string Identifier(const char*& path) {
   return std::string(start, path);
 }
 
-ParameterRecord* ByName(const std::vector<ParameterRecord*>& scope, const std::string& name) {
+ParameterRecord* ByName(const RecordList<ParameterRecord>& scope, const std::string& name) {
   for (ParameterRecord* record : scope)
     if (record->name == name) return record;
   return nullptr;
 }
 
+// Whether `handle` is the address of one of `records`.
+template <class Record>
+bool Holds(const std::vector<Record>& records, D3DXHANDLE handle) {
+  const auto at = reinterpret_cast<uintptr_t>(handle), first = reinterpret_cast<uintptr_t>(records.data());
+  return at >= first && at < first + records.size() * sizeof(Record) && (at - first) % sizeof(Record) == 0;
+}
+
 }  // namespace
+
+ParameterRecord::ParameterRecord(const ParameterInfo& info, ParameterRecord* records, ParameterStorage& storage)
+    : ParameterShape(info.shape), name(*info.name), semantic(*info.semantic),
+      data(storage.bytes.empty() ? nullptr : storage.bytes.data() + info.byteOffset),
+      text(info.textSlot == ParameterInfo::kNoSlot ? nullptr : storage.texts.data() + info.textSlot),
+      object(info.objectSlot == ParameterInfo::kNoSlot ? nullptr : storage.objects.data() + info.objectSlot),
+      elementRecords(records, info.elements), members(records, info.members), annotations(records, info.annotations) {}
+
+PassRecord::PassRecord(const PassInfo& info, ParameterRecord* parameters)
+    : name(info.source->name), annotations(parameters, info.annotations), source(info.source) {
+  for (uint32_t parameter : info.stateParameters)
+    stateParameters.push_back(parameter == ParameterInfo::kNoSlot ? nullptr : parameters + parameter);
+}
+
+TechniqueRecord::TechniqueRecord(const TechniqueInfo& info, ParameterRecord* parameters, PassRecord* passes)
+    : name(info.source->name), annotations(parameters, info.annotations), passes(passes, info.passes),
+      source(info.source) {}
+
+FunctionRecord::FunctionRecord(const FunctionInfo& info, ParameterRecord* parameters)
+    : name(info.source->name), annotations(parameters, info.annotations) {}
 
 bool Contains(const ParameterRecord& outer, const ParameterRecord* inner) {
   for (const auto* list : {&outer.elementRecords, &outer.members}) {
@@ -93,36 +69,64 @@ Effect::Effect(IDirect3DDevice9* device, std::shared_ptr<const model::Effect> ef
     : ComObject(com::Lifetime::Own, device, nullptr), device_(device), pool_(pool), flags_(flags),
       model_(std::move(effect)) {
   if (pool_) pool_->AddRef();
-  d3d9::Device* winsimDevice = d3d9::AsDevice(device);
-  name_ = winsimDevice ? winsimDevice->NextName("effect") : "effect";
-  for (const model::Parameter& parameter : model_->parameters) parameters_.push_back(Build(parameter, false, true));
-  for (const model::Technique& technique : model_->techniques) {
-    TechniqueRecord& t = techniqueStore_.emplace_back();
-    t.name = technique.name;
-    t.source = &technique;
-    t.annotations = BuildAnnotations(technique.annotations);
-    for (const model::Pass& pass : technique.passes) {
-      PassRecord& p = passStore_.emplace_back();
-      p.name = pass.name;
-      p.source = &pass;
-      p.annotations = BuildAnnotations(pass.annotations);
-      for (const model::RenderState& state : pass.renderStates)
-        p.stateParameters.push_back(state.parameter.empty() ? nullptr : ByName(parameters_, state.parameter));
-      Register(&p, Kind::Pass);
-      t.passes.push_back(&p);
-    }
-    Register(&t, Kind::Technique);
-    techniques_.push_back(&t);
-  }
-  for (const model::Function& function : model_->functions) {
-    FunctionRecord& f = functionStore_.emplace_back();
-    f.name = function.name;
-    f.annotations = BuildAnnotations(function.annotations);
-    Register(&f, Kind::Function);
-    functions_.push_back(&f);
-  }
+  layout_ = BuildLayout(model_);
+  MakeStorage(nullptr);
+  MakeRecords();
   // A new effect has its first technique selected.
-  current_ = techniques_.empty() ? nullptr : techniques_.front();
+  current_ = techniques_.empty() ? nullptr : &techniques_.front();
+}
+
+Effect::Effect(IDirect3DDevice9* device, const Effect& source)
+    : ComObject(com::Lifetime::Own, device, nullptr), device_(device), pool_(source.pool_), flags_(source.flags_),
+      model_(source.model_), layout_(source.layout_) {
+  if (pool_) pool_->AddRef();
+  MakeStorage(&source);
+  MakeRecords();
+  if (source.current_) current_ = &techniques_[source.current_ - source.techniques_.data()];
+}
+
+void Effect::MakeStorage(const Effect* source) {
+  const std::vector<StorageInfo>& layout = layout_->storage;
+  ownStorage_ = std::make_unique<ParameterStorage[]>(layout.size());
+  storage_.reserve(layout.size());
+  for (size_t i = 0; i < layout.size(); ++i) {
+    const StorageInfo& info = layout[i];
+    ParameterStorage* storage = &ownStorage_[i];
+    EffectPool* pool = info.shareable ? AsEffectPool(pool_) : nullptr;
+    std::shared_ptr<ParameterStorage> fresh;
+    if (pool) storage = (fresh = std::make_shared<ParameterStorage>()).get();
+    storage->objects.assign(info.objects, nullptr);
+    if (source) {
+      storage->CopyValues(*source->storage_[i]);
+    } else {
+      storage->bytes.assign(info.bytes.begin(), info.bytes.end());
+      storage->texts.assign(info.texts.begin(), info.texts.end());
+    }
+    if (pool) {
+      std::shared_ptr<ParameterStorage>& shared = sharedStorage_.emplace_back(pool->Share(*info.shape, fresh));
+      storage = shared.get();
+      // Storage the pool holds for another declaration takes a clone's source's values too.
+      if (source && shared != fresh && storage != source->storage_[i]) storage->CopyValues(*source->storage_[i]);
+    }
+    storage_.push_back(storage);
+  }
+}
+
+void Effect::MakeRecords() {
+  d3d9::Device* winsimDevice = d3d9::AsDevice(device_);
+  name_ = winsimDevice ? winsimDevice->NextName("effect") : "effect";
+  const EffectLayout& layout = *layout_;
+  parameterRecords_.reserve(layout.parameters.size());
+  for (const ParameterInfo& info : layout.parameters)
+    parameterRecords_.emplace_back(info, parameterRecords_.data(), *storage_[info.shape.storage]);
+  parameters_ = RecordList<ParameterRecord>(parameterRecords_.data(), layout.topLevel);
+  passes_.reserve(layout.passes.size());
+  for (const PassInfo& info : layout.passes) passes_.emplace_back(info, parameterRecords_.data());
+  techniques_.reserve(layout.techniques.size());
+  for (const TechniqueInfo& info : layout.techniques)
+    techniques_.emplace_back(info, parameterRecords_.data(), passes_.data());
+  functions_.reserve(layout.functions.size());
+  for (const FunctionInfo& info : layout.functions) functions_.emplace_back(info, parameterRecords_.data());
 }
 
 Effect::~Effect() {
@@ -131,66 +135,33 @@ Effect::~Effect() {
   }
   RestoreBindings(false);
   ReleaseShaderObjects();
-  storage_.clear();  // releases the objects of storage no other effect shares
+  // Releases the objects of the storage no other effect shares.
+  storage_.clear();
+  sharedStorage_.clear();
+  ownStorage_.reset();
   if (stateManager_) stateManager_->Release();
   if (pool_) pool_->Release();
 }
 
-ParameterRecord* Effect::Build(const model::Parameter& shape, bool annotation, bool shareable) {
-  auto storage = std::make_shared<ParameterStorage>();
-  storage->bytes = InitialValue(shape);
-  storage->texts.assign(SlotCount(shape, true), std::string());
-  for (size_t i = 0; i < storage->texts.size() && i < shape.strings.size(); ++i) storage->texts[i] = shape.strings[i];
-  storage->objects.assign(SlotCount(shape, false), nullptr);
-  if (shareable && (shape.flags & D3DX_PARAMETER_SHARED)) {
-    if (EffectPool* pool = AsEffectPool(pool_)) storage = pool->Share(shape, storage);
-  }
-  storage_.push_back(storage);
-  Cursor cursor{storage->bytes.data(), storage->texts.data(), storage->objects.data()};
-  ParameterRecord* record = Make(shape, shape.elements, annotation, cursor);
-  record->annotations = BuildAnnotations(shape.annotations);
-  return record;
-}
-
-ParameterRecord* Effect::Make(const model::Parameter& shape, UINT elements, bool annotation, Cursor& cursor) {
-  ParameterRecord& r = parameterStore_.emplace_back();
-  r.name = shape.name;
-  r.semantic = shape.semantic;
-  r.parameterClass = shape.parameterClass;
-  r.type = shape.type;
-  r.rows = shape.rows;
-  r.columns = shape.columns;
-  r.elements = elements;
-  r.flags = shape.flags | (annotation ? D3DX_PARAMETER_ANNOTATION : 0);
-  r.bytes = DescribedBytes(shape, elements);
-  r.storage = storage_.size() - 1;  // Build added the storage it is filling
-  r.data = cursor.data;
-  Register(&r, Kind::Parameter);
-  if (elements) {
-    for (UINT i = 0; i < elements; ++i) r.elementRecords.push_back(Make(shape, 0, annotation, cursor));
-  } else if (shape.parameterClass == D3DXPC_STRUCT) {
-    for (const model::Parameter& member : shape.members)
-      r.members.push_back(Make(member, member.elements, annotation, cursor));
-  } else if (IsNumeric(shape.type)) {
-    cursor.data += shape.rows * shape.columns * 4;
-  } else if (shape.type == D3DXPT_STRING) {
-    r.text = cursor.text++;
-  } else if (shape.type != D3DXPT_VOID) {
-    r.object = cursor.object++;
-  }
-  return &r;
-}
-
-std::vector<ParameterRecord*> Effect::BuildAnnotations(const std::vector<model::Parameter>& annotations) {
-  std::vector<ParameterRecord*> records;
-  for (const model::Parameter& annotation : annotations) records.push_back(Build(annotation, true, false));
-  return records;
-}
-
 bool Effect::Is(D3DXHANDLE handle, Kind kind) const {
   if (!handle) return false;
-  auto found = handles_.find(handle);
-  return found != handles_.end() && found->second == kind;
+  switch (kind) {
+    case Kind::Parameter: return Holds(parameterRecords_, handle);
+    case Kind::Technique: return Holds(techniques_, handle);
+    case Kind::Pass: return Holds(passes_, handle);
+    case Kind::Function: return Holds(functions_, handle);
+    case Kind::Block:
+      for (const ParameterBlockRecord& block : blockStore_)
+        if (reinterpret_cast<D3DXHANDLE>(&block) == handle) return !block.deleted;
+      return false;
+  }
+  return false;
+}
+
+bool Effect::IsRecord(D3DXHANDLE handle) const {
+  for (Kind kind : {Kind::Parameter, Kind::Technique, Kind::Pass, Kind::Function, Kind::Block})
+    if (Is(handle, kind)) return true;
+  return false;
 }
 
 ParameterRecord* Effect::FindForWrite(D3DXHANDLE handle) {
@@ -204,12 +175,12 @@ ParameterRecord* Effect::FindForWrite(D3DXHANDLE handle) {
 ParameterRecord* Effect::FindParameter(D3DXHANDLE handle) const {
   if (!handle) return nullptr;
   if (Is(handle, Kind::Parameter)) return reinterpret_cast<ParameterRecord*>(const_cast<char*>(handle));
-  if (handles_.count(handle)) return nullptr;  // a technique, pass or function is not a name
+  if (IsRecord(handle)) return nullptr;  // a technique, pass or function is not a name
   return FindParameterPath(parameters_, handle);
 }
 
 // "name", "name.member", "name[2]", "name[2].member", "name@annotation".
-ParameterRecord* Effect::FindParameterPath(const std::vector<ParameterRecord*>& scope, const char* path) const {
+ParameterRecord* Effect::FindParameterPath(const RecordList<ParameterRecord>& scope, const char* path) const {
   ParameterRecord* record = ByName(scope, Identifier(path));
   while (record && *path) {
     if (*path == '[') {
@@ -232,27 +203,32 @@ ParameterRecord* Effect::FindParameterPath(const std::vector<ParameterRecord*>& 
 TechniqueRecord* Effect::FindTechnique(D3DXHANDLE handle) const {
   if (!handle) return nullptr;
   if (Is(handle, Kind::Technique)) return reinterpret_cast<TechniqueRecord*>(const_cast<char*>(handle));
-  if (handles_.count(handle)) return nullptr;
-  for (TechniqueRecord* technique : techniques_)
-    if (!technique->name.empty() && technique->name == handle) return technique;
+  if (IsRecord(handle)) return nullptr;
+  for (const TechniqueRecord& technique : techniques_)
+    if (!technique.name.empty() && technique.name == handle) return const_cast<TechniqueRecord*>(&technique);
   return nullptr;
 }
 
-const std::vector<ParameterRecord*>* Effect::AnnotationsOf(D3DXHANDLE object) const {
-  if (!object) return nullptr;
-  auto found = handles_.find(object);
-  if (found != handles_.end()) {
-    switch (found->second) {
-      case Kind::Parameter: return &reinterpret_cast<const ParameterRecord*>(object)->annotations;
-      case Kind::Technique: return &reinterpret_cast<const TechniqueRecord*>(object)->annotations;
-      case Kind::Pass: return &reinterpret_cast<const PassRecord*>(object)->annotations;
-      case Kind::Function: return &reinterpret_cast<const FunctionRecord*>(object)->annotations;
-      case Kind::Block: return nullptr;
-    }
+bool Effect::AnnotationsOf(D3DXHANDLE object, RecordList<ParameterRecord>& annotations) const {
+  if (!object) return false;
+  if (Is(object, Kind::Parameter)) {
+    annotations = reinterpret_cast<const ParameterRecord*>(object)->annotations;
+  } else if (Is(object, Kind::Technique)) {
+    annotations = reinterpret_cast<const TechniqueRecord*>(object)->annotations;
+  } else if (Is(object, Kind::Pass)) {
+    annotations = reinterpret_cast<const PassRecord*>(object)->annotations;
+  } else if (Is(object, Kind::Function)) {
+    annotations = reinterpret_cast<const FunctionRecord*>(object)->annotations;
+  } else if (Is(object, Kind::Block)) {
+    return false;
+  } else if (ParameterRecord* parameter = FindParameterPath(parameters_, object)) {
+    annotations = parameter->annotations;
+  } else if (TechniqueRecord* technique = FindTechnique(object)) {
+    annotations = technique->annotations;
+  } else {
+    return false;
   }
-  if (ParameterRecord* parameter = FindParameterPath(parameters_, object)) return &parameter->annotations;
-  if (TechniqueRecord* technique = FindTechnique(object)) return &technique->annotations;
-  return nullptr;
+  return true;
 }
 
 HRESULT STDMETHODCALLTYPE Effect::GetDesc(D3DXEFFECT_DESC* desc) {
@@ -331,14 +307,14 @@ D3DXHANDLE STDMETHODCALLTYPE Effect::GetParameterByName(D3DXHANDLE parent, LPCST
 
 D3DXHANDLE STDMETHODCALLTYPE Effect::GetParameterBySemantic(D3DXHANDLE parent, LPCSTR semantic) {
   if (!semantic) return nullptr;
-  const std::vector<ParameterRecord*>* scope = &parameters_;
+  RecordList<ParameterRecord> scope = parameters_;
   if (parent) {
     ParameterRecord* r = FindParameter(parent);
     if (!r) return nullptr;
-    scope = &r->members;
+    scope = r->members;
   }
   // Semantics compare without regard to case, as HLSL's do.
-  for (ParameterRecord* record : *scope)
+  for (ParameterRecord* record : scope)
     if (!record->semantic.empty() && strcasecmp(record->semantic.c_str(), semantic) == 0)
       return reinterpret_cast<D3DXHANDLE>(record);
   return nullptr;
@@ -351,13 +327,13 @@ D3DXHANDLE STDMETHODCALLTYPE Effect::GetParameterElement(D3DXHANDLE parameter, U
 }
 
 D3DXHANDLE STDMETHODCALLTYPE Effect::GetTechnique(UINT index) {
-  return index < techniques_.size() ? reinterpret_cast<D3DXHANDLE>(techniques_[index]) : nullptr;
+  return index < techniques_.size() ? reinterpret_cast<D3DXHANDLE>(&techniques_[index]) : nullptr;
 }
 
 D3DXHANDLE STDMETHODCALLTYPE Effect::GetTechniqueByName(LPCSTR name) {
   if (!name) return nullptr;
-  for (TechniqueRecord* technique : techniques_)
-    if (!technique->name.empty() && technique->name == name) return reinterpret_cast<D3DXHANDLE>(technique);
+  for (const TechniqueRecord& technique : techniques_)
+    if (!technique.name.empty() && technique.name == name) return reinterpret_cast<D3DXHANDLE>(&technique);
   return nullptr;
 }
 
@@ -376,26 +352,26 @@ D3DXHANDLE STDMETHODCALLTYPE Effect::GetPassByName(D3DXHANDLE technique, LPCSTR 
 }
 
 D3DXHANDLE STDMETHODCALLTYPE Effect::GetFunction(UINT index) {
-  return index < functions_.size() ? reinterpret_cast<D3DXHANDLE>(functions_[index]) : nullptr;
+  return index < functions_.size() ? reinterpret_cast<D3DXHANDLE>(&functions_[index]) : nullptr;
 }
 
 D3DXHANDLE STDMETHODCALLTYPE Effect::GetFunctionByName(LPCSTR name) {
   if (!name) return nullptr;
-  for (FunctionRecord* function : functions_)
-    if (function->name == name) return reinterpret_cast<D3DXHANDLE>(function);
+  for (const FunctionRecord& function : functions_)
+    if (function.name == name) return reinterpret_cast<D3DXHANDLE>(&function);
   return nullptr;
 }
 
 D3DXHANDLE STDMETHODCALLTYPE Effect::GetAnnotation(D3DXHANDLE object, UINT index) {
-  const std::vector<ParameterRecord*>* annotations = AnnotationsOf(object);
-  if (!annotations || index >= annotations->size()) return nullptr;
-  return reinterpret_cast<D3DXHANDLE>((*annotations)[index]);
+  RecordList<ParameterRecord> annotations;
+  if (!AnnotationsOf(object, annotations) || index >= annotations.size()) return nullptr;
+  return reinterpret_cast<D3DXHANDLE>(annotations[index]);
 }
 
 D3DXHANDLE STDMETHODCALLTYPE Effect::GetAnnotationByName(D3DXHANDLE object, LPCSTR name) {
-  const std::vector<ParameterRecord*>* annotations = AnnotationsOf(object);
-  if (!annotations || !name) return nullptr;
-  return reinterpret_cast<D3DXHANDLE>(ByName(*annotations, name));
+  RecordList<ParameterRecord> annotations;
+  if (!AnnotationsOf(object, annotations) || !name) return nullptr;
+  return reinterpret_cast<D3DXHANDLE>(ByName(annotations, name));
 }
 
 HRESULT CreateEffect(IDirect3DDevice9* device, std::shared_ptr<const model::Effect> effect, ID3DXEffectPool* pool,

@@ -4,12 +4,12 @@
 // (techniques, passes and the device trace) and effect_clone.cpp (cloning, validation).
 #pragma once
 
-#include <deque>
+#include <list>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
+#include "d3dx9/effect_layout.h"
 #include "d3dx9/effect_model.h"
 #include "d3dx9/effect_storage.h"
 #include "d3d9/device.h"
@@ -17,25 +17,59 @@
 
 namespace winsim::d3dx9 {
 
-// One parameter, array element, struct member or annotation.
-struct ParameterRecord {
-  uint32_t tag = 0;  // first, so that a name inside a record never sits at a record's address
-  std::string name;
-  std::string semantic;
-  D3DXPARAMETER_CLASS parameterClass = D3DXPC_SCALAR;
-  D3DXPARAMETER_TYPE type = D3DXPT_FLOAT;
-  UINT rows = 1, columns = 1, elements = 0;
-  DWORD flags = 0;
-  UINT bytes = 0;        // what D3DXPARAMETER_DESC::Bytes reports
-  size_t storage = 0;    // index of its top-level parameter's storage in the effect
+// Records of one effect named by their numbers in one of its arrays of records: the elements,
+// members or annotations of a parameter, the top-level parameters, the passes of a technique.
+template <class Record>
+class RecordList {
+ public:
+  class Iterator {
+   public:
+    Iterator(Record* records, const uint32_t* at) : records_(records), at_(at) {}
+    Record* operator*() const { return records_ + *at_; }
+    Iterator& operator++() {
+      ++at_;
+      return *this;
+    }
+    bool operator==(const Iterator& other) const { return at_ == other.at_; }
+
+   private:
+    Record* records_;
+    const uint32_t* at_;
+  };
+
+  RecordList() = default;
+  RecordList(Record* records, const std::vector<uint32_t>& numbers) : records_(records), numbers_(&numbers) {}
+  size_t size() const { return numbers_ ? numbers_->size() : 0; }
+  bool empty() const { return size() == 0; }
+  Record* operator[](size_t index) const { return records_ + (*numbers_)[index]; }
+  Record* front() const { return (*this)[0]; }
+  Iterator begin() const { return {records_, numbers_ ? numbers_->data() : nullptr}; }
+  Iterator end() const { return {records_, numbers_ ? numbers_->data() + numbers_->size() : nullptr}; }
+
+ private:
+  Record* records_ = nullptr;
+  const std::vector<uint32_t>* numbers_ = nullptr;
+};
+
+// The first bytes of every record: read as a name, a handle of another effect is an empty one.
+struct HandleTag {
+  uint32_t tag = 0;
+};
+
+// One parameter, array element, struct member or annotation of an effect: its description, shared
+// with the effect's clones, and where its value sits in the effect's storage.
+struct ParameterRecord : HandleTag, ParameterShape {
+  // `records`: the effect's parameter records, which the description's record numbers name.
+  ParameterRecord(const ParameterInfo& info, ParameterRecord* records, ParameterStorage& storage);
+
+  const std::string& name;
+  const std::string& semantic;
   // The value, inside the storage of the record's top-level parameter: numeric bytes, or one
   // string or object slot for records without elements.
   BYTE* data = nullptr;
   std::string* text = nullptr;
   IUnknown** object = nullptr;  // referenced while set
-  std::vector<ParameterRecord*> elementRecords, members, annotations;
-
-  bool Numeric() const { return type == D3DXPT_BOOL || type == D3DXPT_INT || type == D3DXPT_FLOAT; }
+  RecordList<ParameterRecord> elementRecords, members, annotations;
 };
 
 // What binding a pass's shaders on a device that renders sets (effect_shaders.cpp), resolved
@@ -58,10 +92,11 @@ struct StageBinding {
   std::vector<BoundSamplerState> states;
 };
 
-struct PassRecord {
-  uint32_t tag = 0;
-  std::string name;
-  std::vector<ParameterRecord*> annotations;
+struct PassRecord : HandleTag {
+  PassRecord(const PassInfo& info, ParameterRecord* parameters);
+
+  const std::string& name;
+  RecordList<ParameterRecord> annotations;
   const model::Pass* source = nullptr;  // its shaders and states, inside the effect's model
   std::vector<const ParameterRecord*> stateParameters;  // per render state: its parameter, or null
   bool bindingReady = false;
@@ -75,24 +110,26 @@ struct PassRecord {
 std::shared_ptr<const fx::lane::Program> StageProgram(const model::Effect& effect, const model::Pass& pass, bool vertex,
                                                       std::string& error);
 
-struct TechniqueRecord {
-  uint32_t tag = 0;
-  std::string name;
-  std::vector<ParameterRecord*> annotations;
-  std::vector<PassRecord*> passes;
+struct TechniqueRecord : HandleTag {
+  TechniqueRecord(const TechniqueInfo& info, ParameterRecord* parameters, PassRecord* passes);
+
+  const std::string& name;
+  RecordList<ParameterRecord> annotations;
+  RecordList<PassRecord> passes;
   const model::Technique* source = nullptr;
 };
 
 // A parameter block: the values of the top-level parameters set while it was recorded.
-struct ParameterBlockRecord {
-  uint32_t tag = 0;
+struct ParameterBlockRecord : HandleTag {
+  bool deleted = false;  // by DeleteParameterBlock: no longer a handle
   std::vector<std::pair<size_t, std::unique_ptr<ParameterStorage>>> values;  // storage index, values
 };
 
-struct FunctionRecord {
-  uint32_t tag = 0;
-  std::string name;
-  std::vector<ParameterRecord*> annotations;
+struct FunctionRecord : HandleTag {
+  FunctionRecord(const FunctionInfo& info, ParameterRecord* parameters);
+
+  const std::string& name;
+  RecordList<ParameterRecord> annotations;
 };
 
 // Whether `inner` is one of the elements or members of `outer`, at any depth.
@@ -205,26 +242,26 @@ class Effect final : public com::ComObject<ID3DXEffect>, private d3d9::EffectPas
  private:
   enum class Kind { Parameter, Technique, Pass, Function, Block };
 
-  struct Cursor {
-    BYTE* data;
-    std::string* text;
-    IUnknown** object;
-  };
-  // A top-level parameter (`shareable`: through the pool when it is shared) or an annotation.
-  ParameterRecord* Build(const model::Parameter& shape, bool annotation, bool shareable);
-  ParameterRecord* Make(const model::Parameter& shape, UINT elements, bool annotation, Cursor& cursor);
-  std::vector<ParameterRecord*> BuildAnnotations(const std::vector<model::Parameter>& annotations);
-  void Register(const void* record, Kind kind) { handles_[record] = kind; }
+  // A clone of `source` on `device`: the same description, pool and technique, and copies of its
+  // values (shared parameters stay shared).
+  Effect(IDirect3DDevice9* device, const Effect& source);
+  // What both constructors share: the storage with the initial values, or copies of the source's;
+  // then the name and the records.
+  void MakeStorage(const Effect* source);
+  void MakeRecords();
+  // Whether the handle is one of the effect's records of the kind (a name never is).
   bool Is(D3DXHANDLE handle, Kind kind) const;
+  bool IsRecord(D3DXHANDLE handle) const;
 
   // A handle of the kind, or a name that finds one; null otherwise.
   ParameterRecord* FindParameter(D3DXHANDLE handle) const;
   // FindParameter for the setters: while a parameter block records, it notes the parameter.
   ParameterRecord* FindForWrite(D3DXHANDLE handle);
-  ParameterRecord* FindParameterPath(const std::vector<ParameterRecord*>& scope, const char* path) const;
+  ParameterRecord* FindParameterPath(const RecordList<ParameterRecord>& scope, const char* path) const;
   TechniqueRecord* FindTechnique(D3DXHANDLE handle) const;
   PassRecord* FindPass(D3DXHANDLE handle) const { return Is(handle, Kind::Pass) ? (PassRecord*)handle : nullptr; }
-  const std::vector<ParameterRecord*>* AnnotationsOf(D3DXHANDLE object) const;
+  // The annotations of a parameter, technique, pass or function; false when the handle is none.
+  bool AnnotationsOf(D3DXHANDLE object, RecordList<ParameterRecord>& annotations) const;
   // Whether the device's shader versions reach every shader of the technique's passes.
   bool Runs(const TechniqueRecord& technique) const;
   // Sets the pass's render states on the device, or through the state manager when there is one.
@@ -255,16 +292,19 @@ class Effect final : public com::ComObject<ID3DXEffect>, private d3d9::EffectPas
   ID3DXEffectPool* pool_;
   DWORD flags_;
   std::shared_ptr<const model::Effect> model_;
+  std::shared_ptr<const EffectLayout> layout_;  // shared with the clones
   std::string name_;
-  std::vector<std::shared_ptr<ParameterStorage>> storage_;  // in the order Build made them
-  std::deque<ParameterRecord> parameterStore_;
-  std::deque<TechniqueRecord> techniqueStore_;
-  std::deque<PassRecord> passStore_;
-  std::deque<FunctionRecord> functionStore_;
-  std::vector<ParameterRecord*> parameters_;
-  std::vector<TechniqueRecord*> techniques_;
-  std::vector<FunctionRecord*> functions_;
-  std::unordered_map<const void*, Kind> handles_;
+  // The values: those only this effect holds in one allocation, a shared parameter's through the
+  // pool, which may hand it to other effects that outlive this one.
+  std::unique_ptr<ParameterStorage[]> ownStorage_;
+  std::vector<std::shared_ptr<ParameterStorage>> sharedStorage_;
+  std::vector<ParameterStorage*> storage_;  // by the layout's storage numbers
+  // The records are handles: the vectors keep their size from construction on.
+  std::vector<ParameterRecord> parameterRecords_;
+  std::vector<PassRecord> passes_;
+  std::vector<TechniqueRecord> techniques_;
+  std::vector<FunctionRecord> functions_;
+  RecordList<ParameterRecord> parameters_;  // the top-level ones
   TechniqueRecord* current_ = nullptr;
   bool begun_ = false;
   std::vector<std::pair<D3DRENDERSTATETYPE, DWORD>> savedStates_;  // by Begin, for End
@@ -273,15 +313,21 @@ class Effect final : public com::ComObject<ID3DXEffect>, private d3d9::EffectPas
   ID3DXEffectStateManager* stateManager_ = nullptr;
   bool recording_ = false;
   std::vector<size_t> recorded_;  // storage indices set while recording, each once
-  std::deque<ParameterBlockRecord> blockStore_;
-  struct SavedBindings {
-    bool active = false;
-    IDirect3DVertexShader9* vertexShader = nullptr;
-    IDirect3DPixelShader9* pixelShader = nullptr;
-    IDirect3DBaseTexture9* textures[kSavedStages] = {};
-    DWORD samplerStates[kSavedStages][14] = {};
-  } saved_;
-  float constants_[kConstantRegisters][4] = {};
+  std::list<ParameterBlockRecord> blockStore_;  // handles are addresses: a list never moves them
+  // What only binding passes on a device that renders needs, made the first time it is needed
+  // (most effects, and clones above all, never render through winsim).
+  struct RenderingState {
+    struct SavedBindings {
+      bool active = false;
+      IDirect3DVertexShader9* vertexShader = nullptr;
+      IDirect3DPixelShader9* pixelShader = nullptr;
+      IDirect3DBaseTexture9* textures[kSavedStages] = {};
+      DWORD samplerStates[kSavedStages][14] = {};
+    } saved;
+    float constants[kConstantRegisters][4] = {};
+  };
+  RenderingState& Rendering();
+  std::unique_ptr<RenderingState> rendering_;
 };
 
 // Creates an effect from its model on `device`; `pool` may be null. Shared parameters take the

@@ -1,7 +1,8 @@
-// Copies of parameter values: cloning an effect (a new object built from the same model, with the
-// current values of every parameter, the same pool, so that shared parameters stay shared, and the
-// same technique selected) and parameter blocks (the values of the parameters set between
-// BeginParameterBlock and EndParameterBlock, applied again by ApplyParameterBlock).
+// Copies of parameter values: cloning an effect (a new object sharing the effect's description,
+// with copies of the current values of every parameter, the same pool, so that shared parameters
+// stay shared, and the same technique selected) and parameter blocks (the values of the
+// parameters set between BeginParameterBlock and EndParameterBlock, applied again by
+// ApplyParameterBlock).
 #include "com/fault.h"
 #include "d3dx9/effect.h"
 
@@ -14,16 +15,9 @@ HRESULT STDMETHODCALLTYPE Effect::CloneEffect(LPDIRECT3DDEVICE9 device, LPD3DXEF
   if (flags_ & D3DXFX_NOT_CLONEABLE) return E_FAIL;
   Effect* clone = nullptr;
   try {
-    clone = new Effect(device, model_, pool_, flags_);
+    clone = new Effect(device, *this);
   } catch (...) {
     return E_OUTOFMEMORY;
-  }
-  // Both effects built their storage in the same order; shared storage is already the same.
-  for (size_t i = 0; i < storage_.size() && i < clone->storage_.size(); ++i) {
-    if (clone->storage_[i] != storage_[i]) clone->storage_[i]->CopyValues(*storage_[i]);
-  }
-  for (size_t i = 0; i < techniques_.size(); ++i) {
-    if (techniques_[i] == current_) clone->current_ = clone->techniques_[i];
   }
   *effect = clone;
   return D3D_OK;
@@ -49,7 +43,6 @@ D3DXHANDLE STDMETHODCALLTYPE Effect::EndParameterBlock() {
       copy->CopyValues(from);
       block.values.emplace_back(index, std::move(copy));
     }
-    Register(&block, Kind::Block);
     return reinterpret_cast<D3DXHANDLE>(&block);
   } catch (...) {
     return nullptr;
@@ -67,8 +60,9 @@ HRESULT STDMETHODCALLTYPE Effect::ApplyParameterBlock(D3DXHANDLE block) {
 // The block's record stays in the store (handles are addresses), emptied and no longer a handle.
 HRESULT STDMETHODCALLTYPE Effect::DeleteParameterBlock(D3DXHANDLE block) {
   if (!Is(block, Kind::Block)) return D3DERR_INVALIDCALL;
-  handles_.erase(block);
-  reinterpret_cast<ParameterBlockRecord*>(const_cast<char*>(block))->values.clear();
+  auto* record = reinterpret_cast<ParameterBlockRecord*>(const_cast<char*>(block));
+  record->deleted = true;
+  record->values.clear();
   return D3D_OK;
 }
 

@@ -69,12 +69,11 @@ HRESULT STDMETHODCALLTYPE Effect::FindNextValidTechnique(D3DXHANDLE technique, D
   if (technique) {
     TechniqueRecord* t = FindTechnique(technique);
     if (!t) return D3DERR_INVALIDCALL;
-    while (techniques_[start] != t) ++start;
-    ++start;
+    start = size_t(t - techniques_.data()) + 1;
   }
   for (size_t i = start; i < techniques_.size(); ++i) {
-    if (!Runs(*techniques_[i])) continue;
-    *next = reinterpret_cast<D3DXHANDLE>(techniques_[i]);
+    if (!Runs(techniques_[i])) continue;
+    *next = reinterpret_cast<D3DXHANDLE>(&techniques_[i]);
     return D3D_OK;
   }
   return S_FALSE;  // no valid technique after the given one: *next stays null

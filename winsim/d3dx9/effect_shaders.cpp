@@ -18,7 +18,7 @@ constexpr DWORD kSavedStageNumbers[Effect::kSavedStages] = {0, 1, 2, 3, 4, 5, 6,
                                                       D3DVERTEXTEXTURESAMPLER0, D3DVERTEXTEXTURESAMPLER1,
                                                       D3DVERTEXTEXTURESAMPLER2, D3DVERTEXTEXTURESAMPLER3};
 
-ParameterRecord* ByName(const std::vector<ParameterRecord*>& scope, const std::string& name) {
+ParameterRecord* ByName(const RecordList<ParameterRecord>& scope, const std::string& name) {
   for (ParameterRecord* record : scope)
     if (record->name == name) return record;
   return nullptr;
@@ -158,6 +158,7 @@ void Effect::ResolveSampler(DWORD stage, const std::string& name, std::vector<st
 void Effect::PrepareBinding(PassRecord& pass) {
   if (pass.bindingReady) return;
   pass.bindingReady = true;
+  Rendering();  // the constants' registers, before the first bind
   PrepareStage(pass, true);
   PrepareStage(pass, false);
   ResolveStates(pass.source->samplerStates, pass.passStates);
@@ -194,10 +195,11 @@ void Effect::SetSamplerStates(const std::vector<BoundSamplerState>& states) {
 void Effect::SetConstants(const StageBinding& binding, bool vertex) {
   for (const ConstantSlot& slot : binding.constants) {
     if (!slot.parameter || slot.count == 0 || slot.count > kConstantRegisters) continue;
-    std::memset(constants_, 0, sizeof(float) * 4 * slot.count);
+    float(*constants)[4] = rendering_->constants;  // made by PrepareBinding
+    std::memset(constants, 0, sizeof(float) * 4 * slot.count);
     UINT at = 0;
-    Pack(*slot.parameter, constants_, at, slot.count);
-    const float* data = &constants_[0][0];
+    Pack(*slot.parameter, constants, at, slot.count);
+    const float* data = &constants[0][0];
     if (stateManager_) {
       if (vertex) stateManager_->SetVertexShaderConstantF(slot.first, data, slot.count);
       else stateManager_->SetPixelShaderConstantF(slot.first, data, slot.count);
@@ -222,42 +224,49 @@ void Effect::BindPass(PassRecord& pass) {
   }
 }
 
+Effect::RenderingState& Effect::Rendering() {
+  if (!rendering_) rendering_ = std::make_unique<RenderingState>();
+  return *rendering_;
+}
+
 void Effect::SaveBindings() {
-  saved_.active = Renders();
-  if (!saved_.active) return;
-  device_->GetVertexShader(&saved_.vertexShader);
-  device_->GetPixelShader(&saved_.pixelShader);
+  if (!Renders()) return;  // Begin has let go of what an earlier Begin saved
+  RenderingState::SavedBindings& saved = Rendering().saved;
+  saved.active = true;
+  device_->GetVertexShader(&saved.vertexShader);
+  device_->GetPixelShader(&saved.pixelShader);
   for (int i = 0; i < kSavedStages; ++i) {
-    device_->GetTexture(kSavedStageNumbers[i], &saved_.textures[i]);
+    device_->GetTexture(kSavedStageNumbers[i], &saved.textures[i]);
     for (DWORD state = D3DSAMP_ADDRESSU; state <= D3DSAMP_DMAPOFFSET; ++state)
-      device_->GetSamplerState(kSavedStageNumbers[i], D3DSAMPLERSTATETYPE(state), &saved_.samplerStates[i][state]);
+      device_->GetSamplerState(kSavedStageNumbers[i], D3DSAMPLERSTATETYPE(state), &saved.samplerStates[i][state]);
   }
 }
 
 void Effect::RestoreBindings(bool apply) {
-  if (!saved_.active) return;
-  saved_.active = false;
-  if (apply) SetShaders(saved_.vertexShader, saved_.pixelShader);
-  if (saved_.vertexShader) saved_.vertexShader->Release();
-  if (saved_.pixelShader) saved_.pixelShader->Release();
-  saved_.vertexShader = nullptr;
-  saved_.pixelShader = nullptr;
+  if (!rendering_ || !rendering_->saved.active) return;
+  RenderingState::SavedBindings& saved = rendering_->saved;
+  saved.active = false;
+  if (apply) SetShaders(saved.vertexShader, saved.pixelShader);
+  if (saved.vertexShader) saved.vertexShader->Release();
+  if (saved.pixelShader) saved.pixelShader->Release();
+  saved.vertexShader = nullptr;
+  saved.pixelShader = nullptr;
   for (int i = 0; i < kSavedStages; ++i) {
     if (apply) {
-      if (stateManager_) stateManager_->SetTexture(kSavedStageNumbers[i], saved_.textures[i]);
-      else device_->SetTexture(kSavedStageNumbers[i], saved_.textures[i]);
+      if (stateManager_) stateManager_->SetTexture(kSavedStageNumbers[i], saved.textures[i]);
+      else device_->SetTexture(kSavedStageNumbers[i], saved.textures[i]);
       for (DWORD state = D3DSAMP_ADDRESSU; state <= D3DSAMP_DMAPOFFSET; ++state) {
-        if (stateManager_) stateManager_->SetSamplerState(kSavedStageNumbers[i], D3DSAMPLERSTATETYPE(state), saved_.samplerStates[i][state]);
-        else device_->SetSamplerState(kSavedStageNumbers[i], D3DSAMPLERSTATETYPE(state), saved_.samplerStates[i][state]);
+        if (stateManager_) stateManager_->SetSamplerState(kSavedStageNumbers[i], D3DSAMPLERSTATETYPE(state), saved.samplerStates[i][state]);
+        else device_->SetSamplerState(kSavedStageNumbers[i], D3DSAMPLERSTATETYPE(state), saved.samplerStates[i][state]);
       }
     }
-    if (saved_.textures[i]) saved_.textures[i]->Release();
-    saved_.textures[i] = nullptr;
+    if (saved.textures[i]) saved.textures[i]->Release();
+    saved.textures[i] = nullptr;
   }
 }
 
 void Effect::ReleaseShaderObjects() {
-  for (PassRecord& pass : passStore_) {
+  for (PassRecord& pass : passes_) {
     for (StageBinding* binding : {&pass.vertexBinding, &pass.pixelBinding}) {
       if (binding->shader) binding->shader->Release();
       binding->shader = nullptr;

@@ -1,11 +1,14 @@
 // The values of one top-level parameter (or annotation) and everything below it. Effects hold it
 // through a shared pointer so that an effect pool can hand the same storage to every effect that
-// declares the same shared parameter.
+// declares the same shared parameter. The values of most parameters (up to a 4x4 matrix, one
+// string, one object) sit inside the storage itself, so that making an effect's storage (a clone's
+// above all) takes few allocations.
 #pragma once
 
 #include <memory>
 #include <string>
-#include <vector>
+
+#include <boost/container/small_vector.hpp>
 
 #include "winsim/d3dx9.h"
 
@@ -32,9 +35,9 @@ struct ParameterStorage {
     }
   }
 
-  std::vector<BYTE> bytes;
-  std::vector<std::string> texts;
-  std::vector<IUnknown*> objects;
+  boost::container::small_vector<BYTE, 64> bytes;
+  boost::container::small_vector<std::string, 1> texts;
+  boost::container::small_vector<IUnknown*, 1> objects;
 };
 
 }  // namespace winsim::d3dx9
