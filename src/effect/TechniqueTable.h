@@ -51,7 +51,7 @@ struct TechniqueTable {
   Entry FindEntry(int mode, int subset, bool useTexture, bool useSpheremap, bool useToon) const {
     if (mode < 0 || mode >= kPassModeCount || subset < 0) return {};
     const size_t index = Index(mode, subset, useTexture, useSpheremap, useToon);
-    if (index >= lists[mode].size() || index >= infos[mode].size()) return {};
+    if (index >= lists[mode].size()) return {};  // infos are built with the lists, place by place
     return {lists[mode][index], infos[mode][index]};
   }
 };

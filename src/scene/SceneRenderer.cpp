@@ -62,7 +62,7 @@ bool RunsEffectOn(ModelData& object, OffScreenTarget* target) {
 
 }  // namespace
 
-SceneRenderer::SceneRenderer(IDirect3DDevice9* device) : device_(device), pool_(device) {
+SceneRenderer::SceneRenderer(IDirect3DDevice9* device) : device_(device), plugin_(Plugin()), pool_(device) {
   // The deferred draws of a frame are few; their room is kept from frame to frame.
   deferredDraws_.reserve(8);
 }
@@ -517,8 +517,7 @@ void SceneRenderer::CaptureObjectDraw(int drawType, ModelData& object, D3DPRIMIT
                                       UINT minVertexIndex, UINT numVertices, UINT startIndex, UINT primitiveCount) {
   DrawRecord& record = object.lastRecord;
   SetDrawArguments(record, true, type, baseVertexIndex, minVertexIndex, numVertices, startIndex, primitiveCount);
-  const PluginState& plugin = Plugin();
-  ::CaptureObjectDraw(record, drawType, object, device_.Get(), plugin.hostEffect.Get(), plugin.hostEffectParams);
+  ::CaptureObjectDraw(record, drawType, object, device_.Get(), plugin_.hostEffect.Get(), plugin_.hostEffectParams);
 }
 
 void SceneRenderer::DrawObject(ModelData& object) {

@@ -27,6 +27,8 @@ struct RemappedQuad {
   ComPtr<IDirect3DVertexBuffer9> copy;
 };
 
+struct PluginState;
+
 class SceneRenderer {
  public:
   explicit SceneRenderer(IDirect3DDevice9* device);
@@ -119,6 +121,7 @@ class SceneRenderer {
   void DrawObject(ModelData& object);
 
   ComPtr<IDirect3DDevice9> device_;
+  const PluginState& plugin_;  // the host effect every captured draw reads
   bool effectsEnabled_ = true;
   int repetitionsRemaining_ = 1;
   OffScreenTarget* currentOffScreenTarget_ = nullptr;
