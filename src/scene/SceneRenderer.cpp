@@ -4,6 +4,7 @@
 #include "scene/SceneRenderer.h"
 
 #include <cstdlib>
+#include <algorithm>
 #include <map>
 #include <utility>
 
@@ -144,7 +145,9 @@ void SceneRenderer::CollectObjects() {
   preEffectObjects_.clear();
   postEffectObjects_.clear();
   pool_.ResetUsed();
-  objectsByName_.clear();
+  // The names stay from frame to frame, with their lists emptied: listing the objects again
+  // allocates nothing unless a name is new.
+  for (auto& [name, list] : objectsByName_) list.clear();
   sceneTargets_.Release();
   mainTargets_.Release();
   clearColors_.clear();
@@ -156,24 +159,29 @@ void SceneRenderer::CollectObjects() {
 
   const HostApi& host = Host();
   // Shown objects by |drawing order|; of two with the same order the later one stays.
-  std::map<int, ModelData*> shown;
+  shownByOrder_.clear();
   const int models = host.ExpGetPmdNum();
   const int accessories = host.ExpGetAcsNum();
+  shownByOrder_.reserve(static_cast<size_t>(std::max(models, 0)) + static_cast<size_t>(std::max(accessories, 0)));
   for (int i = 0; i < models; ++i) {
     ModelData* object = registry_.Find(host.ExpGetPmdID(i));
     if (!object) continue;
     object->RefreshFromHost(i);
     objectsByName_[object->name].push_back(object);
-    if (host.ExpGetPmdDisp(i)) shown[std::abs(host.ExpGetPmdOrder(i))] = object;
+    if (host.ExpGetPmdDisp(i)) shownByOrder_.emplace_back(std::abs(host.ExpGetPmdOrder(i)), object);
   }
   for (int i = 0; i < accessories; ++i) {
     ModelData* object = registry_.Find(host.ExpGetAcsID(i));
     if (!object) continue;
     object->RefreshFromHost(i);
     objectsByName_[object->name].push_back(object);
-    if (host.ExpGetAcsDisp(i)) shown[std::abs(host.ExpGetAcsOrder(i))] = object;
+    if (host.ExpGetAcsDisp(i)) shownByOrder_.emplace_back(std::abs(host.ExpGetAcsOrder(i)), object);
   }
-  for (const auto& [order, object] : shown) {
+  std::stable_sort(shownByOrder_.begin(), shownByOrder_.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (size_t i = 0; i < shownByOrder_.size(); ++i) {
+    const auto [order, object] = shownByOrder_[i];
+    if (i + 1 < shownByOrder_.size() && shownByOrder_[i + 1].first == order) continue;  // a later one has it
     const EffectData* main = object->mainEffect.get();
     if (!main) continue;
     if (main->scriptOrder == ScriptOrderPreprocess) preEffectObjects_.push_back(object);

@@ -142,6 +142,7 @@ class SceneRenderer {
 
   ObjectRegistry registry_;
   ObjectNameIndex objectsByName_;
+  std::vector<std::pair<int, ModelData*>> shownByOrder_;  // room for listing the frame's objects
   std::vector<OffScreenTarget*> activeOffScreenTargets_;
   std::vector<OffScreenTarget*> ownedOffScreenTargets_;
 

@@ -105,6 +105,42 @@ TEST_F(SceneRendererTest, AViewportChangeIsNoticedOnceAndTheQuadFollowsIt) {
   EXPECT_EQ(renderer_->LastViewport().Height, 300u);
 }
 
+TEST_F(SceneRendererTest, PostEffectsRunByDrawingOrderAndOfTwoWithTheSameOrderTheLaterOne) {
+  // Models listed with their drawing orders (the sign does not count); every one carries a
+  // post-processing effect. The file does not exist; the order is what the frame reads.
+  struct Listed {
+    int id;
+    int order;
+    bool shown;
+  };
+  const Listed listed[] = {{1, 3, true}, {2, -1, true}, {3, 3, true}, {4, 2, false}, {5, 2, true}};
+  std::vector<ModelData*> objects;
+  for (const Listed& l : listed) {
+    auto hostObject = std::make_unique<simhost::HostObject>();
+    hostObject->scene.id = l.id;
+    hostObject->scene.order = l.order;
+    hostObject->scene.shown = l.shown;
+    TheHost().models.push_back(std::move(hostObject));
+    objects.push_back(renderer_->RegisterObject(l.id, "C:\\nowhere\\thing.pmd", ObjectKindModel, 1, nullptr,
+                                                nullptr, *assignments_));
+    ASSERT_NE(objects.back(), nullptr);
+  }
+  renderer_->BeginFrame(*assignments_);
+  for (ModelData* object : objects) {
+    ASSERT_NE(object->mainEffect, nullptr);
+    object->mainEffect->scriptOrder = ScriptOrderPostprocess;
+  }
+
+  // Two frames: the second lists into the room the first left.
+  for (int frame = 0; frame < 2; ++frame) {
+    renderer_->BeginFrame(*assignments_);
+    EXPECT_THAT(renderer_->PostEffectObjects(), ElementsAre(objects[1], objects[4], objects[2])) << frame;
+    EXPECT_TRUE(renderer_->PreEffectObjects().empty());
+    ASSERT_EQ(renderer_->ObjectsByName().count("thing.pmd"), 1u);
+    EXPECT_EQ(renderer_->ObjectsByName().at("thing.pmd").size(), 5u) << "hidden ones are listed by name too";
+  }
+}
+
 TEST_F(SceneRendererTest, AnOffscreenTargetIsDrawnInTheFirstRepetition) {
   // One registered, listed model; its effect file does not exist, so it draws without one.
   auto hostObject = std::make_unique<simhost::HostObject>();
