@@ -168,20 +168,22 @@ void SceneRenderer::CollectObjects() {
     if (!object) continue;
     object->RefreshFromHost(i);
     objectsByName_[object->name].push_back(object);
-    if (host.ExpGetPmdDisp(i)) shownByOrder_.emplace_back(std::abs(host.ExpGetPmdOrder(i)), object);
+    if (host.ExpGetPmdDisp(i)) shownByOrder_.push_back({std::abs(host.ExpGetPmdOrder(i)), shownByOrder_.size(), object});
   }
   for (int i = 0; i < accessories; ++i) {
     ModelData* object = registry_.Find(host.ExpGetAcsID(i));
     if (!object) continue;
     object->RefreshFromHost(i);
     objectsByName_[object->name].push_back(object);
-    if (host.ExpGetAcsDisp(i)) shownByOrder_.emplace_back(std::abs(host.ExpGetAcsOrder(i)), object);
+    if (host.ExpGetAcsDisp(i)) shownByOrder_.push_back({std::abs(host.ExpGetAcsOrder(i)), shownByOrder_.size(), object});
   }
-  std::stable_sort(shownByOrder_.begin(), shownByOrder_.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  // Sorted in place (a stable sort would allocate its buffer every frame).
+  std::sort(shownByOrder_.begin(), shownByOrder_.end(), [](const ShownObject& a, const ShownObject& b) {
+    return a.order != b.order ? a.order < b.order : a.listed < b.listed;
+  });
   for (size_t i = 0; i < shownByOrder_.size(); ++i) {
-    const auto [order, object] = shownByOrder_[i];
-    if (i + 1 < shownByOrder_.size() && shownByOrder_[i + 1].first == order) continue;  // a later one has it
+    if (i + 1 < shownByOrder_.size() && shownByOrder_[i + 1].order == shownByOrder_[i].order) continue;
+    ModelData* object = shownByOrder_[i].object;
     const EffectData* main = object->mainEffect.get();
     if (!main) continue;
     if (main->scriptOrder == ScriptOrderPreprocess) preEffectObjects_.push_back(object);

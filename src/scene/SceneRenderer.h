@@ -142,7 +142,13 @@ class SceneRenderer {
 
   ObjectRegistry registry_;
   ObjectNameIndex objectsByName_;
-  std::vector<std::pair<int, ModelData*>> shownByOrder_;  // room for listing the frame's objects
+  // The frame's shown objects by drawing order, kept as room from frame to frame.
+  struct ShownObject {
+    int order;      // |drawing order|
+    size_t listed;  // place in the host's lists: of two with the same order the later one stays
+    ModelData* object;
+  };
+  std::vector<ShownObject> shownByOrder_;
   std::vector<OffScreenTarget*> activeOffScreenTargets_;
   std::vector<OffScreenTarget*> ownedOffScreenTargets_;
 
