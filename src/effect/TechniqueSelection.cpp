@@ -38,6 +38,7 @@ int BuildTechniqueTable(EffectData& e, int subsetCount) {
   if (e.scriptClass == ScriptClassScene || !standardOrder) subsetCount = 1;
 
   std::set<D3DXHANDLE> cannotRun;
+  std::pair<D3DXHANDLE, const TechniqueInfo*> infoOf{nullptr, nullptr};  // the last one looked up
   for (int mode = 0; mode < kPassModeCount; ++mode) {
     // Pre- and post-processing effects are drawn only as objects.
     if (mode != PassModeObject && !standardOrder) continue;
@@ -50,8 +51,11 @@ int BuildTechniqueTable(EffectData& e, int subsetCount) {
       for (int c = 0; c < (withFlags ? 8 : 1); ++c) {
         const auto [technique, ok] = SelectTechnique(e, mode, subset, c & 1, (c >> 1) & 1, (c >> 2) & 1);
         list.push_back(technique);
-        const auto info = e.techniqueInfos.find(technique);
-        infos.push_back(info == e.techniqueInfos.end() ? nullptr : &info->second);
+        if (technique != infoOf.first) {  // neighbouring places mostly share their technique
+          const auto info = e.techniqueInfos.find(technique);
+          infoOf = {technique, info == e.techniqueInfos.end() ? nullptr : &info->second};
+        }
+        infos.push_back(infoOf.second);
         if (!ok) cannotRun.insert(technique);
       }
     }
