@@ -82,14 +82,10 @@ class ModelData : public EffectParamSetter, public RenderCallback {
   void ReleaseDeviceResources();
   HRESULT RestoreDeviceResources();
 
-  // --- EffectParamSetter: per-object values, read from *currentRecord ------------------------
-  void SetTransform(ID3DXEffect* effect, int id, D3DXHANDLE handle, bool inverse, bool transpose) override;
-  void SetLightTransform(ID3DXEffect* effect, int id, D3DXHANDLE handle, bool inverse, bool transpose,
-                         int light) override;
-  void SetMaterialColor(ID3DXEffect* effect, int id, D3DXHANDLE handle, int size) override;
+  // --- EffectParamSetter: the per-object values a walk cannot work out itself ----------------
+  // (Matrices and material values are written by the object's walks, ParameterDispatch, from
+  // ObjectMatrices and ReadMaterialValues.)
   void SetLightColor(ID3DXEffect* effect, int id, D3DXHANDLE handle, int light, int size) override;
-  void SetMaterialTexture(ID3DXEffect* effect, int id, D3DXHANDLE handle) override;
-  void SetHostMaterialColor(ID3DXEffect* effect, int id, D3DXHANDLE handle) override;
   void SetHostFlag(ID3DXEffect* effect, int id, D3DXHANDLE handle) override;
   float GetAnimationTime() override;
   // Works out the material values (MaterialValues::Reads) of the draw in *currentRecord, which

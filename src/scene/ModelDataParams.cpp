@@ -1,6 +1,6 @@
-// ModelData as the per-object parameter setter: world, material, light and host values of the
-// draw being issued, read from the current record. Runs for every draw: no allocation, no lookup
-// by name.
+// ModelData's values of the draw being issued, read from the current record: its material values
+// for the material walk, and as a setter the light colours and host flags. Runs for every draw:
+// no allocation, no lookup by name.
 #include "scene/ModelData.h"
 
 #include "effect/SemanticId.h"
@@ -9,7 +9,6 @@
 #include "scene/FrameClock.h"
 #include "scene/FrameSnapshot.h"
 #include "scene/MaterialValues.h"
-#include "scene/ObjectMatrices.h"
 #include "scene/ParameterDispatch.h"
 #include "scene/ToonColor.h"
 
@@ -45,30 +44,6 @@ D3DXVECTOR4 StageZeroToonColor(IDirect3DDevice9* device) {
 }
 
 }  // namespace
-
-void ModelData::SetTransform(ID3DXEffect* effect, int id, D3DXHANDLE handle, bool inverse, bool transpose) {
-  if (currentRecord == nullptr) return;
-  D3DXMATRIX room;
-  if (const D3DXMATRIX* m = CameraMatrixOf(id, *currentRecord, CurrentFrameSnapshot(), room))
-    SetMatrixVariant(effect, handle, *m, inverse, transpose);
-}
-
-void ModelData::SetLightTransform(ID3DXEffect* effect, int id, D3DXHANDLE handle, bool inverse, bool transpose,
-                                  int) {
-  if (currentRecord == nullptr) return;
-  D3DXMATRIX room;
-  if (const D3DXMATRIX* m = LightMatrixOf(id, *currentRecord, CurrentFrameSnapshot(), room))
-    SetMatrixVariant(effect, handle, *m, inverse, transpose);
-}
-
-void ModelData::SetMaterialColor(ID3DXEffect* effect, int id, D3DXHANDLE handle, int size) {
-  const DrawRecord* r = currentRecord;
-  if (r == nullptr) return;
-  const MaterialValues::Slot slot = MaterialSlotOf(id, size);
-  MaterialValues values;
-  ReadMaterialValues(MaterialReadsOf(slot), values);
-  WriteMaterialValue(effect, slot, handle, size, values, *r);
-}
 
 void ModelData::SetLightColor(ID3DXEffect* effect, int id, D3DXHANDLE handle, int light, int size) {
   const DrawRecord* r = currentRecord;
@@ -107,23 +82,6 @@ void ModelData::SetLightColor(ID3DXEffect* effect, int id, D3DXHANDLE handle, in
   SetFloats(effect, handle, colour->r, colour->g, colour->b, 1.0f, size);
 }
 
-void ModelData::SetMaterialTexture(ID3DXEffect* effect, int id, D3DXHANDLE handle) {
-  const DrawRecord* r = currentRecord;
-  if (r == nullptr || (id != SemanticId::MaterialTexture && id != SemanticId::MaterialSphereMap)) return;
-  MaterialValues values;
-  ReadMaterialValues(0, values);
-  WriteMaterialValue(effect, MaterialSlotOf(id, 0), handle, 0, values, *r);
-}
-
-void ModelData::SetHostMaterialColor(ID3DXEffect* effect, int id, D3DXHANDLE handle) {
-  const DrawRecord* r = currentRecord;
-  if (r == nullptr) return;
-  const MaterialValues::Slot slot = MaterialSlotOf(id, 4);
-  MaterialValues values;
-  ReadMaterialValues(MaterialReadsOf(slot), values);
-  WriteMaterialValue(effect, slot, handle, 4, values, *r);
-}
-
 void ModelData::SetHostFlag(ID3DXEffect* effect, int id, D3DXHANDLE handle) {
   const DrawRecord* r = currentRecord;
   if (r == nullptr) return;
@@ -141,15 +99,6 @@ void ModelData::SetHostFlag(ID3DXEffect* effect, int id, D3DXHANDLE handle) {
     case SemanticId::Transp:
       value = r->hostTransparency != FALSE;
       break;
-    case SemanticId::Spadd:
-    case SemanticId::UseTexture:
-    case SemanticId::UseSpheremap:
-    case SemanticId::UseToon: {  // the draw's material flags
-      MaterialValues values;
-      ReadMaterialValues(0, values);
-      WriteMaterialValue(effect, MaterialSlotOf(id, 1), handle, 1, values, *r);
-      return;
-    }
     default:
       return;
   }
