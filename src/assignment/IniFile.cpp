@@ -86,7 +86,9 @@ bool IniFile::ReadLines(std::FILE* file) {
     // The line as read, apart from the CR of a CR LF end, which a text-mode read drops.
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (reportErrors) {
-      std::string quoted = "'" + std::string(WholeCharacters(line, kQuotedLineLimit)) + "'";
+      std::string quoted = "'";
+      quoted += WholeCharacters(line, kQuotedLineLimit);
+      quoted += '\'';
       if (line.size() > kQuotedLineLimit) quoted += " (cut: the line has " + std::to_string(line.size()) + " bytes)";
       WriteLog("Error: failed to load file: " + path + " (line " + std::to_string(number) + "):\n  " + quoted, true);
     }
