@@ -15,11 +15,11 @@
 // the numbers their meaning.
 struct ParameterCall {
   uint8_t call = 0;
+  uint8_t slot = 0;  // where the material walk finds the value (the scene's numbering)
   bool inverse = false;
   bool transpose = false;
   int id = 0;    // the semantic id the operation receives
-  uint8_t slot = 0;  // where the material walk finds the value (the scene's numbering)
-  int size = 0;      // the parameter's size, or the ControlObject value kind
+  int size = 0;  // the parameter's size, or the ControlObject value kind
   D3DXHANDLE handle = nullptr;
   const ParameterEntry* entry = nullptr;
 };

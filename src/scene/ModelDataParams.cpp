@@ -167,8 +167,9 @@ void ModelData::ReadMaterialValues(unsigned reads, MaterialValues& values) {
     values.vectors[MaterialValues::kAmbient] = Vector(material->Ambient);
     values.vectors[MaterialValues::kEmissive] = Vector(material->Emissive);
     values.vectors[MaterialValues::kSpecular] = Vector(material->Specular);
-    values.power = PowerOrMinimum(material->Power);
-    values.vectors[MaterialValues::kPowerVector] = D3DXVECTOR4(values.power, values.power, values.power, values.power);
+    const float power = PowerOrMinimum(material->Power);
+    values.power = power;
+    values.vectors[MaterialValues::kPowerVector] = D3DXVECTOR4(power, power, power, power);
   }
 
   if (reads & MaterialValues::kToonColor) {
@@ -193,13 +194,12 @@ void ModelData::ReadMaterialValues(unsigned reads, MaterialValues& values) {
       // The host's fixed-function colours: the device's material lit by light 0.
       const D3DMATERIAL9& m = readDeviceMaterial();
       const D3DLIGHT9 l = DeviceLight(device.Get(), 0);
-      hostDiffuse = D3DXVECTOR4(l.Diffuse.r * m.Diffuse.r, l.Diffuse.g * m.Diffuse.g,
-                                       l.Diffuse.b * m.Diffuse.b, 1.0f);
+      hostDiffuse = D3DXVECTOR4(l.Diffuse.r * m.Diffuse.r, l.Diffuse.g * m.Diffuse.g, l.Diffuse.b * m.Diffuse.b, 1.0f);
       hostSpecular = D3DXVECTOR4(l.Specular.r * m.Specular.r, l.Specular.g * m.Specular.g,
-                                        l.Specular.b * m.Specular.b, PowerOrMinimum(m.Power));
+                                 l.Specular.b * m.Specular.b, PowerOrMinimum(m.Power));
       const D3DCOLORVALUE& a = IsModel() ? m.Diffuse : m.Ambient;
       hostEdge = D3DXVECTOR4(l.Ambient.r * a.r + m.Emissive.r, l.Ambient.g * a.g + m.Emissive.g,
-                                    l.Ambient.b * a.b + m.Emissive.b, m.Diffuse.a);
+                             l.Ambient.b * a.b + m.Emissive.b, m.Diffuse.a);
     }
   }
 }

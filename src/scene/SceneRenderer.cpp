@@ -168,14 +168,16 @@ void SceneRenderer::CollectObjects() {
     if (!object) continue;
     object->RefreshFromHost(i);
     objectsByName_[object->name].push_back(object);
-    if (host.ExpGetPmdDisp(i)) shownByOrder_.push_back({std::abs(host.ExpGetPmdOrder(i)), shownByOrder_.size(), object});
+    if (host.ExpGetPmdDisp(i))
+      shownByOrder_.push_back({std::abs(host.ExpGetPmdOrder(i)), shownByOrder_.size(), object});
   }
   for (int i = 0; i < accessories; ++i) {
     ModelData* object = registry_.Find(host.ExpGetAcsID(i));
     if (!object) continue;
     object->RefreshFromHost(i);
     objectsByName_[object->name].push_back(object);
-    if (host.ExpGetAcsDisp(i)) shownByOrder_.push_back({std::abs(host.ExpGetAcsOrder(i)), shownByOrder_.size(), object});
+    if (host.ExpGetAcsDisp(i))
+      shownByOrder_.push_back({std::abs(host.ExpGetAcsOrder(i)), shownByOrder_.size(), object});
   }
   // Sorted in place (a stable sort would allocate its buffer every frame).
   std::sort(shownByOrder_.begin(), shownByOrder_.end(), [](const ShownObject& a, const ShownObject& b) {
