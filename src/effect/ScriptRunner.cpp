@@ -276,7 +276,8 @@ void RestoreTargets(IDirect3DDevice9* device, const ScriptState& state) {
 
 // A pass without a script: the geometry drawn once through it. Inline: most draws of objects
 // are one such pass.
-[[gnu::always_inline]] inline HRESULT DrawPass(EffectData& e, D3DXHANDLE technique, D3DXHANDLE pass, int passIndex, RenderCallback& callback) {
+[[gnu::always_inline]] inline HRESULT DrawPass(EffectData& e, D3DXHANDLE technique, D3DXHANDLE pass, int passIndex,
+                                               RenderCallback& callback) {
   e.effect->SetTechnique(technique);
   const HRESULT r = callback.DrawGeometry(&e, passIndex);
   if (r != 0) ReportDrawFailure(e, technique, pass, r);

@@ -38,20 +38,18 @@ struct TechniqueTable {
     return s;
   }
 
-  // The entry for a draw, or null when the subset is negative, the mode unknown or the index
-  // past the end of the list.
-  D3DXHANDLE Find(int mode, int subset, bool useTexture, bool useSpheremap, bool useToon) const {
-    if (mode < 0 || mode >= kPassModeCount || subset < 0) return nullptr;
-    const auto& list = lists[mode];
-    const size_t index = Index(mode, subset, useTexture, useSpheremap, useToon);
-    return index < list.size() ? list[index] : nullptr;
-  }
-
-  // Find with the technique's information.
+  // The entry for a draw, with its technique's information; empty when the subset is negative,
+  // the mode unknown or the index past the end of the list.
   Entry FindEntry(int mode, int subset, bool useTexture, bool useSpheremap, bool useToon) const {
     if (mode < 0 || mode >= kPassModeCount || subset < 0) return {};
     const size_t index = Index(mode, subset, useTexture, useSpheremap, useToon);
-    if (index >= lists[mode].size()) return {};  // infos are built with the lists, place by place
-    return {lists[mode][index], infos[mode][index]};
+    if (index >= lists[mode].size()) return {};
+    const auto& modeInfos = infos[mode];  // a table set up without them has no information
+    return {lists[mode][index], index < modeInfos.size() ? modeInfos[index] : nullptr};
+  }
+
+  // The technique of FindEntry.
+  D3DXHANDLE Find(int mode, int subset, bool useTexture, bool useSpheremap, bool useToon) const {
+    return FindEntry(mode, subset, useTexture, useSpheremap, useToon).technique;
   }
 };

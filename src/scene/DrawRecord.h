@@ -4,6 +4,16 @@
 
 #include "platform/api.h"
 
+// What the hook library says the host is drawing (GetCurrentDrawType).
+enum HostDrawType : int {
+  kDrawNone = 0,  // not an object: the background, the floor, the host's overlays
+  kDrawObject = 1,
+  kDrawObjectSelfShadow = 2,
+  kDrawShadow = 3,
+  kDrawEdge = 4,
+  kDrawZPlot = 5,  // the self-shadow depth
+};
+
 struct DrawRecord {
   bool indexed = false;
   D3DPRIMITIVETYPE primitiveType = D3DPT_TRIANGLELIST;
@@ -15,7 +25,7 @@ struct DrawRecord {
   IDirect3DStateBlock9* stateBlock = nullptr;  // from the renderer's pool, not owned
 
   int subset = -1;
-  int drawType = 1;  // GetCurrentDrawType, 0-5
+  int drawType = kDrawObject;  // a HostDrawType
   int passKind = 0;  // drawType - 1
   IDirect3DTexture9* texture = nullptr;    // not referenced: valid during the host's frame
   IDirect3DTexture9* sphereMap = nullptr;

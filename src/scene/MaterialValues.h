@@ -61,7 +61,6 @@ unsigned MaterialReadsOf(MaterialValues::Slot slot);
 inline void WriteMaterialValue(ID3DXEffect* effect, MaterialValues::Slot slot, D3DXHANDLE handle, int count,
                                const MaterialValues& values, const DrawRecord& record) {
   static_assert(sizeof(D3DXVECTOR4) == 4 * sizeof(float));  // vectors are four floats in a row
-  constexpr int kDrawEdge = 4;                              // GetCurrentDrawType of an edge
   if (slot < MaterialValues::kVectorEnd) {
     effect->SetFloatArray(handle, reinterpret_cast<const float*>(&values.vectors[slot]), static_cast<UINT>(count));
   } else if (slot < MaterialValues::kTextureEnd) {

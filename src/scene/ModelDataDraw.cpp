@@ -79,7 +79,7 @@ HRESULT ModelData::DrawGeometry(EffectData* effect, int passIndex) {
   const HRESULT hr = RunPass(*this, effect->effect.Get(), *effect, passIndex,
                              [&](bool beforePass) { return beforePass ? S_OK : issue(); });
   // The host draws its edges inside its own effect's pass: put that pass's state back.
-  if (SUCCEEDED(hr) && L.drawType == 4 && L.hostEffectUsed) {
+  if (SUCCEEDED(hr) && L.drawType == kDrawEdge && L.hostEffectUsed) {
     if (ID3DXEffect* host = Plugin().hostEffect.Get()) {
       host->EndPass();
       host->BeginPass(0);

@@ -14,12 +14,6 @@
 
 namespace {
 
-// GetCurrentDrawType values.
-constexpr int kDrawObject = 1;
-constexpr int kDrawObjectSelfShadow = 2;
-constexpr int kDrawShadow = 3;
-constexpr int kDrawEdge = 4;
-
 void SetFloats(ID3DXEffect* effect, D3DXHANDLE handle, float r, float g, float b, float a, int count) {
   const float values[4] = {r, g, b, a};
   effect->SetFloatArray(handle, values, static_cast<UINT>(count));

@@ -426,7 +426,7 @@ void SceneRenderer::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexIn
   FrameSnapshot& snapshot = CurrentFrameSnapshot();
   if (!snapshot.lightMatricesFetched) {
     const HostApi& host = Host();
-    if (host.GetCurrentDrawType() != 0) {
+    if (host.GetCurrentDrawType() != kDrawNone) {
       snapshot.lightMatricesFetched = true;
       host.GetLightViewProjMatrix(&snapshot.lightView, &snapshot.lightProjection, &snapshot.lightViewProjection);
     }
@@ -445,7 +445,7 @@ void SceneRenderer::DrawIndexedThroughEffects(D3DPRIMITIVETYPE type, INT baseVer
                                               UINT numVertices, UINT startIndex, UINT primitiveCount) {
   const HostApi& host = Host();
   const int drawType = host.GetCurrentDrawType();
-  if (drawType == 0) {
+  if (drawType == kDrawNone) {
     if (currentOffScreenTarget_) return;
     if (objectsStarted_) {
       if (!postEffectsDone_) RunPostEffects(*this);
@@ -476,15 +476,15 @@ void SceneRenderer::DrawIndexedThroughEffects(D3DPRIMITIVETYPE type, INT baseVer
         record.stateBlock = block;
       }
     }
-    if (drawType >= 3 || object == currentObject_) return;
+    if (drawType >= kDrawShadow || object == currentObject_) return;
     currentObject_ = object;
-    if (!currentOffScreenTarget_ && !objectsStarted_ && drawType != 5) objectsStarted_ = true;
+    if (!currentOffScreenTarget_ && !objectsStarted_ && drawType != kDrawZPlot) objectsStarted_ = true;
     return;
   }
 
   // Effects that run once per pass kind take no shadow, edge or self-shadow depth draws, and
   // no second draw in a row.
-  if (RunsOncePerPass(main) && (drawType >= 3 || object == currentObject_)) return;
+  if (RunsOncePerPass(main) && (drawType >= kDrawShadow || object == currentObject_)) return;
   currentObject_ = object;
 
   // Captured before the pre-processing effects run: they replay draws in other device states.
@@ -503,7 +503,7 @@ void SceneRenderer::DrawIndexedThroughEffects(D3DPRIMITIVETYPE type, INT baseVer
   }
 
   if (!target) {
-    if (!objectsStarted_ && drawType != 5) objectsStarted_ = true;
+    if (!objectsStarted_ && drawType != kDrawZPlot) objectsStarted_ = true;
     if (objectsStarted_ && !preEffectsDone_) RunPreEffects(*this);
   }
   if (throughEffect) {
