@@ -29,12 +29,14 @@ struct ParameterWalks {
 
   std::array<std::vector<ParameterCall>, kWalkCount> lists;
   unsigned materialReads = 0;  // what the material walk works out before its calls (the scene's bits)
+  unsigned capturedValues = 0;  // what a draw asks of the host for the walks and the technique (the scene's bits)
   bool built = false;          // false: derive the lists again before the next walk
 
   // Forgets the lists (the parameters are about to change); their room is kept.
   void Reset() {
     for (auto& list : lists) list.clear();
     materialReads = 0;
+    capturedValues = 0;
     built = false;
   }
 };

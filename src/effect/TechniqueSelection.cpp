@@ -58,6 +58,15 @@ int BuildTechniqueTable(EffectData& e, int subsetCount) {
         infos.push_back(infoOf.second);
         if (!ok) cannotRun.insert(technique);
       }
+      if (withFlags) {
+        // A flag chooses when turning it on changes the technique somewhere in the subset.
+        const D3DXHANDLE* places = list.data() + list.size() - 8;
+        for (int c = 0; c < 8; ++c) {
+          for (unsigned flag = 1; flag < 8; flag <<= 1) {
+            if ((c & flag) && places[c] != places[c & ~flag]) e.techniqueTable.flagsThatChoose |= flag;
+          }
+        }
+      }
     }
   }
   if (cannotRun.empty()) return 0;

@@ -20,6 +20,10 @@ struct TechniqueTable {
   // technique. Valid while the load that built the table lasts.
   std::array<std::vector<const TechniqueInfo*>, kPassModeCount> infos;
 
+  // Which material flags change the technique chosen for some subset of modes object and
+  // object_ss: bit 1 texture, 2 sphere map, 4 toon (the bits of a place within a subset's 8).
+  unsigned flagsThatChoose = 0;
+
   struct Entry {
     D3DXHANDLE technique = nullptr;
     const TechniqueInfo* info = nullptr;
@@ -28,6 +32,7 @@ struct TechniqueTable {
   void Clear() {
     for (auto& list : lists) list.clear();
     for (auto& list : infos) list.clear();
+    flagsThatChoose = 0;
   }
 
   // `subset` must not be negative.

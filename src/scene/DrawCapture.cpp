@@ -31,36 +31,44 @@ void CaptureDrawArguments(DrawRecord& record, bool indexed, D3DPRIMITIVETYPE typ
 }
 
 void CaptureObjectDraw(DrawRecord& record, int drawType, const ModelData& object, IDirect3DDevice9* device,
-                       ID3DXEffect* hostEffect, const HostEffectParams& params) {
+                       ID3DXEffect* hostEffect, const HostEffectParams& params, unsigned captured) {
+  // Each value is a call into the hook library or the host's effect: only those asked for are read.
+  const auto wanted = [captured](CapturedValue value) { return (captured & value) != 0; };
   const HostApi& host = Host();
   record.stateBlock = nullptr;
   record.subset = host.GetCurrentSubsetIndex();
   record.drawType = drawType;
   record.passKind = drawType - 1;
-  record.texture = host.GetTexture();
-  record.textureUsed = record.texture != nullptr;
-  record.sphereMap = host.GetSphereMapTexture();
-  record.sphereMapMode = host.GetSphereMapMode();
-  record.toonUsed = host.IsToonUsed();
+  if (wanted(kDrawTexture)) {
+    record.texture = host.GetTexture();
+    record.textureUsed = record.texture != nullptr;
+  }
+  if (wanted(kDrawSphereMap)) record.sphereMap = host.GetSphereMapTexture();
+  if (wanted(kDrawSphereMapMode)) record.sphereMapMode = host.GetSphereMapMode();
+  if (wanted(kDrawToonUsed)) record.toonUsed = host.IsToonUsed();
   record.hostEffectUsed = host.IsEffectFileUsed();
 
   if (record.hostEffectUsed) {
-    ReadMatrix(hostEffect, params.matWorldViewProj, record.hostWorldViewProjection);
-    ReadMatrix(hostEffect, params.matLightViewProj, record.lightWorldViewProjection);
+    if (wanted(kHostWorldViewProjection))
+      ReadMatrix(hostEffect, params.matWorldViewProj, record.hostWorldViewProjection);
+    if (wanted(kLightWorldViewProjection))
+      ReadMatrix(hostEffect, params.matLightViewProj, record.lightWorldViewProjection);
     if (object.IsModel()) {
       SetIdentity(record.world);
-      SetIdentity(record.hostWorld);
+      if (wanted(kHostWorld)) SetIdentity(record.hostWorld);
     } else {
       record.world = object.world;
-      ReadMatrix(hostEffect, params.matWorld, record.hostWorld);
+      if (wanted(kHostWorld)) ReadMatrix(hostEffect, params.matWorld, record.hostWorld);
     }
-    ReadVector(hostEffect, params.EgColor, record.hostEdgeColor);
-    ReadVector(hostEffect, params.ToonColor, record.hostToonColor);
-    ReadVector(hostEffect, params.SpcColor, record.hostSpecularColor);
-    ReadVector(hostEffect, params.DifColor, record.hostDiffuseColor);
-    record.hostTransparency = FALSE;
-    if (hostEffect && params.transp && FAILED(hostEffect->GetBool(params.transp, &record.hostTransparency)))
+    if (wanted(kHostEdgeColor)) ReadVector(hostEffect, params.EgColor, record.hostEdgeColor);
+    if (wanted(kHostToonColor)) ReadVector(hostEffect, params.ToonColor, record.hostToonColor);
+    if (wanted(kHostSpecularColor)) ReadVector(hostEffect, params.SpcColor, record.hostSpecularColor);
+    if (wanted(kHostDiffuseColor)) ReadVector(hostEffect, params.DifColor, record.hostDiffuseColor);
+    if (wanted(kHostTransparency)) {
       record.hostTransparency = FALSE;
+      if (hostEffect && params.transp && FAILED(hostEffect->GetBool(params.transp, &record.hostTransparency)))
+        record.hostTransparency = FALSE;
+    }
   } else {
     // Without the host's effect the device's world transform is the draw's, relative to the
     // world the frame started with.
@@ -78,5 +86,5 @@ void CaptureObjectDraw(DrawRecord& record, int drawType, const ModelData& object
         D3DXVECTOR4(0, 0, 0, 0);
     record.hostTransparency = FALSE;
   }
-  ReadMatrix(hostEffect, params.matRotate, record.hostRotation);
+  if (wanted(kHostRotation)) ReadMatrix(hostEffect, params.matRotate, record.hostRotation);
 }

@@ -28,6 +28,9 @@ void CaptureDrawArguments(DrawRecord& record, bool indexed, D3DPRIMITIVETYPE typ
 // Fills every field of `record` but the arguments for draw type `drawType` (1-5): subset,
 // textures and flags from the hook library, the world and host matrices and colours from the
 // host's effect (`hostEffect` may be null) or, when the draw does not use it, from the device;
-// no state block. Allocates nothing: it runs for every object draw, into the object's record.
+// no state block. Of the values asked of the host it asks those of `captured` (CapturedValue
+// bits); the others keep what an earlier draw left. Allocates nothing: it runs for every object
+// draw, into the object's record.
 void CaptureObjectDraw(DrawRecord& record, int drawType, const ModelData& object, IDirect3DDevice9* device,
-                       ID3DXEffect* hostEffect, const HostEffectParams& params);
+                       ID3DXEffect* hostEffect, const HostEffectParams& params,
+                       unsigned captured = kAllCapturedValues);

@@ -14,6 +14,26 @@ enum HostDrawType : int {
   kDrawZPlot = 5,  // the self-shadow depth
 };
 
+// The record's values asked of the host beyond what every draw needs: its effect's matrices,
+// colours and flag, and the hook library's answers about the draw's material. Each is asked
+// only for a draw whose effects use it (CaptureObjectDraw).
+enum CapturedValue : unsigned {
+  kHostWorld = 1,
+  kHostRotation = 1 << 1,
+  kHostWorldViewProjection = 1 << 2,
+  kLightWorldViewProjection = 1 << 3,
+  kHostEdgeColor = 1 << 4,
+  kHostToonColor = 1 << 5,
+  kHostSpecularColor = 1 << 6,
+  kHostDiffuseColor = 1 << 7,
+  kHostTransparency = 1 << 8,
+  kDrawTexture = 1 << 9,         // GetTexture
+  kDrawSphereMap = 1 << 10,      // GetSphereMapTexture
+  kDrawSphereMapMode = 1 << 11,  // GetSphereMapMode
+  kDrawToonUsed = 1 << 12,       // IsToonUsed
+  kAllCapturedValues = (1 << 13) - 1,
+};
+
 struct DrawRecord {
   bool indexed = false;
   D3DPRIMITIVETYPE primitiveType = D3DPT_TRIANGLELIST;

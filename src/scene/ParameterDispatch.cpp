@@ -191,20 +191,42 @@ ParameterCall MaterialCall(const ParameterEntry& p) {
   return c;
 }
 
-// The lists of the walks, derived once after every load from the parameters as they are then.
-[[gnu::noinline]] void BuildWalks(EffectData& e) {
-  ParameterWalks& walks = e.walks;
-  walks.Reset();
-  for (const auto& [handle, p] : e.parameters) {
-    const ParameterCall calls[ParameterWalks::kWalkCount] = {FrameCall(p), ObjectCall(p), MaterialCall(p)};
-    for (int w = 0; w < ParameterWalks::kWalkCount; ++w) {
-      if (calls[w].call == kNone) continue;
-      walks.lists[w].push_back(calls[w]);
-      walks.lists[w].back().handle = handle;
+// The values of a draw's record asked of the host (CapturedValue bits) that a call of the
+// object or the material walk reads.
+unsigned CapturedValuesReadBy(const ParameterCall& c, ParameterWalks::Walk walk) {
+  if (c.call == kNone) return 0;
+  if (walk == ParameterWalks::Material) {
+    switch (c.slot) {
+      case MaterialValues::kDiffuse:  // a self-shadowed draw's alpha is the edge colour's
+      case MaterialValues::kEdge:
+      case MaterialValues::kHostEdge:
+        return kHostEdgeColor;
+      case MaterialValues::kToon:
+        return kHostToonColor;
+      case MaterialValues::kHostSpecular:
+        return kHostSpecularColor;
+      case MaterialValues::kHostDiffuse:
+        return kHostDiffuseColor;
+      case MaterialValues::kTexture:
+      case MaterialValues::kUseTexture:
+        return kDrawTexture;
+      case MaterialValues::kSphereMap:
+        return kDrawSphereMap;
+      case MaterialValues::kSpadd:
+      case MaterialValues::kUseSpheremap:
+        return kDrawSphereMapMode;
+      case MaterialValues::kUseToon:
+        return kDrawToonUsed;
+      default:
+        return 0;
     }
-    walks.materialReads |= MaterialReadsOf(static_cast<MaterialValues::Slot>(calls[ParameterWalks::Material].slot));
   }
-  walks.built = true;
+  if (walk != ParameterWalks::Object) return 0;
+  if (c.call == kSetTransform && c.id == SemanticId::MatWorld) return kHostWorld;
+  if (c.call == kSetTransform && c.id == SemanticId::MatRotate) return kHostRotation;
+  if (c.call == kSetLightTransform && c.id == SemanticId::WorldViewProjection) return kLightWorldViewProjection;
+  if (c.call == kSetHostFlag && c.id == SemanticId::Transp) return kHostTransparency;
+  return 0;
 }
 
 const std::vector<ParameterCall>& CallsOf(EffectData& e, ParameterWalks::Walk walk) {
@@ -268,6 +290,26 @@ void Walk(EffectData& e, ParameterWalks::Walk walk, EffectParamSetter& setter) {
 }
 
 }  // namespace
+
+void BuildWalks(EffectData& e) {
+  ParameterWalks& walks = e.walks;
+  walks.Reset();
+  for (const auto& [handle, p] : e.parameters) {
+    const ParameterCall calls[ParameterWalks::kWalkCount] = {FrameCall(p), ObjectCall(p), MaterialCall(p)};
+    for (int w = 0; w < ParameterWalks::kWalkCount; ++w) {
+      if (calls[w].call == kNone) continue;
+      walks.capturedValues |= CapturedValuesReadBy(calls[w], static_cast<ParameterWalks::Walk>(w));
+      walks.lists[w].push_back(calls[w]);
+      walks.lists[w].back().handle = handle;
+    }
+    walks.materialReads |= MaterialReadsOf(static_cast<MaterialValues::Slot>(calls[ParameterWalks::Material].slot));
+  }
+  const unsigned flags = e.techniqueTable.flagsThatChoose;
+  if (flags & 1) walks.capturedValues |= kDrawTexture;
+  if (flags & 2) walks.capturedValues |= kDrawSphereMapMode;
+  if (flags & 4) walks.capturedValues |= kDrawToonUsed;
+  walks.built = true;
+}
 
 void ApplyFrameParams(EffectData& e, EffectParamSetter& setter) { Walk(e, ParameterWalks::Frame, setter); }
 

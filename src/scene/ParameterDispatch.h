@@ -4,6 +4,7 @@
 #pragma once
 
 #include "effect/EffectData.h"
+#include "scene/DrawRecord.h"
 #include "scene/EffectParamSetter.h"
 
 class ModelData;
@@ -18,6 +19,19 @@ void ApplyMaterialParams(EffectData& effect, EffectParamSetter& setter);
 // The same for an object's draw, with the object's values of the draw worked out once for all
 // parameters and written without a setter call per parameter.
 void ApplyMaterialParams(EffectData& effect, ModelData& object);
+
+// Derives the walks' lists from the effect's parameters as they are, and what a draw through
+// the effect asks of the host from them and from its technique table (built before, at load);
+// the first walk after a load does it.
+void BuildWalks(EffectData& effect);
+
+// Which of a draw's values asked of the host (CapturedValue bits) a draw through `effect` uses:
+// those its object and material walks read, and the material flags that choose its technique.
+// Inline: it runs for every object draw.
+inline unsigned CapturedValuesOf(EffectData& effect) {
+  if (!effect.walks.built) BuildWalks(effect);
+  return effect.walks.capturedValues;
+}
 
 // Writes `matrix` to `handle`, inverted first when `inverse` and then transposed when
 // `transpose` (the two low bits of a matrix semantic). A matrix without an inverse is kept.

@@ -61,6 +61,15 @@ bool RunsEffectOn(ModelData& object, OffScreenTarget* target) {
   return (whole && whole->effect) || object.offScreenSubsetEffects.count(target) != 0;
 }
 
+// The values asked of the host that a draw of `object` through its effects uses: those its main
+// effect uses when that is the only effect the draw reaches, all of them when subset or
+// offscreen effects take part.
+unsigned CapturedValuesNeeded(ModelData& object, const OffScreenTarget* target) {
+  EffectData* main = object.mainEffect.get();
+  if (target || !main || !object.subsetEffects.empty()) return kAllCapturedValues;
+  return CapturedValuesOf(*main);
+}
+
 }  // namespace
 
 SceneRenderer::SceneRenderer(IDirect3DDevice9* device) : device_(device), plugin_(Plugin()), pool_(device) {
@@ -470,7 +479,7 @@ void SceneRenderer::DrawIndexedThroughEffects(D3DPRIMITIVETYPE type, INT baseVer
     // first draw, which the scene effect restores.
     if (record.subset == -1) {
       CaptureObjectDraw(drawType, *object, type, baseVertexIndex, minVertexIndex, numVertices, startIndex,
-                        primitiveCount);
+                        primitiveCount, kAllCapturedValues);
       if (IDirect3DStateBlock9* block = pool_.Acquire()) {
         block->Capture();
         record.stateBlock = block;
@@ -492,7 +501,7 @@ void SceneRenderer::DrawIndexedThroughEffects(D3DPRIMITIVETYPE type, INT baseVer
   const bool throughEffect = RunsEffectOn(*object, target);
   if (throughEffect) {
     CaptureObjectDraw(drawType, *object, type, baseVertexIndex, minVertexIndex, numVertices, startIndex,
-                      primitiveCount);
+                      primitiveCount, CapturedValuesNeeded(*object, target));
   } else {
     // The host's shading draws it (or nothing, hidden): only the arguments and the subset are read.
     SetDrawArguments(record, true, type, baseVertexIndex, minVertexIndex, numVertices, startIndex, primitiveCount);
@@ -526,10 +535,12 @@ void SceneRenderer::DrawIndexedThroughEffects(D3DPRIMITIVETYPE type, INT baseVer
 }
 
 void SceneRenderer::CaptureObjectDraw(int drawType, ModelData& object, D3DPRIMITIVETYPE type, INT baseVertexIndex,
-                                      UINT minVertexIndex, UINT numVertices, UINT startIndex, UINT primitiveCount) {
+                                      UINT minVertexIndex, UINT numVertices, UINT startIndex, UINT primitiveCount,
+                                      unsigned captured) {
   DrawRecord& record = object.lastRecord;
   SetDrawArguments(record, true, type, baseVertexIndex, minVertexIndex, numVertices, startIndex, primitiveCount);
-  ::CaptureObjectDraw(record, drawType, object, device_.Get(), plugin_.hostEffect.Get(), plugin_.hostEffectParams);
+  ::CaptureObjectDraw(record, drawType, object, device_.Get(), plugin_.hostEffect.Get(), plugin_.hostEffectParams,
+                      captured);
 }
 
 void SceneRenderer::DrawObject(ModelData& object) {

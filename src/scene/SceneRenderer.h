@@ -114,9 +114,11 @@ class SceneRenderer {
   // object's effect. Apart from the pass-through checks, so that those stay short.
   void DrawIndexedThroughEffects(D3DPRIMITIVETYPE type, INT baseVertexIndex, UINT minVertexIndex, UINT numVertices,
                                  UINT startIndex, UINT primitiveCount);
-  // The draw in progress into the object's last record.
+  // The draw in progress into the object's last record, with the values asked of the host of
+  // `captured` (CapturedValue bits).
   void CaptureObjectDraw(int drawType, ModelData& object, D3DPRIMITIVETYPE type, INT baseVertexIndex,
-                         UINT minVertexIndex, UINT numVertices, UINT startIndex, UINT primitiveCount);
+                         UINT minVertexIndex, UINT numVertices, UINT startIndex, UINT primitiveCount,
+                         unsigned captured);
   // Draws the object's last record through its effect on the current target.
   void DrawObject(ModelData& object);
 

@@ -4,12 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include <winsim/control.h>
 
+#include "scene/offscreen_scene_fixture.h"
 #include "scene/scene_fixture.h"
+#include "simhost/host_state.h"
+#include "support/apng_writer.h"
 
 namespace {
 
@@ -250,5 +256,184 @@ TEST_F(DrawTest, APostProcessingCarrierIsNotDrawnAndItsEffectFollowsTheObjects) 
   EXPECT_THAT(Printed("box"), IsEmpty());
   FinishWithoutLeaks();
 }
+
+// ---- the host effect's values of each draw ------------------------------------------------------
+
+// An effect reading one of the values the host's effect holds for a draw, and what that value
+// is at each draw of HostValueScene() (by "technique/subset"; "Whole/accessory" is the
+// accessory's). A value the draw does not write is not checked. "{...}" names a matrix of the
+// scene: {identity}, {light} (the light's view-projection), {world} and {rotation} (the
+// accessory's world, without its translation) and {world light} (their product).
+struct HostValueCase {
+  const char* name;
+  const char* declaration;  // of the parameter `name`
+  std::map<std::string, std::string> values;
+};
+
+void PrintTo(const HostValueCase& c, std::ostream* os) { *os << c.name; }
+
+// A model whose two subsets differ in every value (the first has a texture, a sphere map of
+// mode 2 and toon shading, the second none), drawn self-shadowed and as edges, and an
+// accessory drawn once; every draw with the host's effect.
+std::string HostValueScene(const std::string& model, const std::string& accessory) {
+  return R"({"models": [{"id": 1, "file": ")" + model + R"(", "subsets": [
+              {"material": {"diffuse": [1, 0, 0, 0.5], "specular": [0.1, 0.2, 0.3, 1], "texture": "tex.png",
+                            "sphere": "sphere.png"},
+               "sphereMode": 2, "toon": true, "edgeColor": [0.1, 0.2, 0.3, 0.4], "toonColor": [0.5, 0.6, 0.7, 1],
+               "draws": ["object_ss", "edge"]},
+              {"material": {"diffuse": [0, 1, 0, 1], "specular": [0.4, 0.5, 0.6, 1]}, "sphereMode": 0, "toon": false,
+               "edgeColor": [0.9, 0.8, 0.7, 0.6], "toonColor": [0.2, 0.3, 0.4, 1], "draws": ["object_ss", "edge"]}]}],
+            "accessories": [{"id": 2, "file": ")" + accessory + R"(",
+              "world": [2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 2, 0, 1, 2, 3, 1],
+              "subsets": [{"material": {"diffuse": [0.2, 0.2, 0.2, 1]}, "edgeColor": [0.3, 0.3, 0.3, 1],
+                           "draws": ["object"]}]}],
+            "timeline": [{"frames": 1}]})";
+}
+
+class HostValueTest : public TargetSceneTest, public ::testing::WithParamInterface<HostValueCase> {
+ protected:
+  void TearDown() override {
+    winsim::SetTracedParameters({});
+    TargetSceneTest::TearDown();
+  }
+
+  void WriteImages() {
+    Write("tex.png", apngwriter::Write(apngwriter::StillChunks(1, 1, {0xFF336699})));
+    Write("sphere.png", apngwriter::Write(apngwriter::StillChunks(2, 2, {0xFF00FF00, 0xFF00FF00, 0xFF00FF00, 0xFF00FF00})));
+  }
+
+  // The technique of each draw through the effects and the value of the traced parameter
+  // printed after it, by "technique/subset".
+  std::map<std::string, std::string> DrawsAndValues() const {
+    std::map<std::string, std::string> seen;
+    std::string drawn;
+    for (const std::string& line : LastFrameTrace()) {
+      if (StartsWith(line, "DrawIndexedPrimitive ") && !Has(line, " technique=MainTec ")) {
+        std::string technique = line.substr(line.find(" technique=") + 11);
+        technique = technique.substr(0, technique.find(' '));
+        drawn = technique + "/" + (technique == "Whole" ? "accessory" : Has(line, " start=0 ") ? "0" : "1");
+        seen[drawn];
+      } else if (StartsWith(line, "Parameter ") && !drawn.empty()) {
+        seen[drawn] = line.substr(line.find('=') + 1);
+        drawn.clear();
+      }
+    }
+    return seen;
+  }
+
+  // A matrix as the trace prints it.
+  static std::string Text(const D3DXMATRIX& m) {
+    std::string text;
+    for (int i = 0; i < 16; ++i) {
+      char number[32];
+      std::snprintf(number, sizeof number, "%g", static_cast<const float*>(m)[i]);
+      text += (i ? "," : "") + std::string(number);
+    }
+    return text;
+  }
+
+  static std::string Resolve(const std::string& value) {
+    const D3DXMATRIX light = simhost::HostNow().lightViewProjection;
+    const D3DXMATRIX world(2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 2, 0, 1, 2, 3, 1);
+    const D3DXMATRIX rotation(2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 1);
+    D3DXMATRIX identity;
+    D3DXMatrixIdentity(&identity);
+    if (value == "{identity}") return Text(identity);
+    if (value == "{light}") return Text(light);
+    if (value == "{world}") return Text(world);
+    if (value == "{rotation}") return Text(rotation);
+    if (value == "{world light}") return Text(world * light);
+    return value;
+  }
+};
+
+TEST_P(HostValueTest, EachDrawSeesTheValueOfThatDraw) {
+  const HostValueCase& c = GetParam();
+  const std::string effect = std::string(c.declaration) +
+                             "technique Whole < string KvlPass = \"object\"; > { pass P { } }\n"
+                             "technique SelfShadowed < string KvlPass = \"object_ss\"; > { pass P { } }\n"
+                             "technique Outline < string KvlPass = \"edge\"; > { pass P { } }\n";
+  Write("model.fx", effect);
+  Write("accessory.fx", effect);
+  WriteImages();
+  winsim::SetTracedParameters({c.name});
+  Start(HostValueScene(Json(Path("model.pmd")), Json(Path("accessory.x"))));
+  sim->RunTimeline();
+  EXPECT_THAT(Printed("box"), ::testing::IsEmpty());
+
+  std::map<std::string, std::string> seen = DrawsAndValues();
+  for (const auto& [draw, value] : c.values) {
+    ASSERT_TRUE(seen.count(draw)) << draw << " was not drawn through the effect";
+    if (StartsWith(value, "{texture ")) {  // a texture of that size
+      EXPECT_TRUE(StartsWith(seen[draw], "texture#")) << draw << ": " << seen[draw];
+      EXPECT_TRUE(Has(seen[draw], " " + value.substr(9, value.size() - 10) + " ")) << draw << ": " << seen[draw];
+    } else {
+      EXPECT_EQ(seen[draw], Resolve(value)) << draw;
+    }
+  }
+  FinishWithoutLeaks();
+}
+
+// Each material flag alone chooses the technique of the first subset, which has it, and not of
+// the second, which has not.
+TEST_F(HostValueTest, EachMaterialFlagChoosesTheTechniqueOfEachDraw) {
+  for (const char* flag : {"UseTexture", "UseSphereMap", "UseToon"}) {
+    SCOPED_TRACE(flag);
+    const std::string effect = std::string("technique With < string KvlPass = \"object_ss\"; bool ") + flag +
+                               " = true; > { pass P { } }\n"
+                               "technique Without < string KvlPass = \"object_ss\"; > { pass P { } }\n";
+    Write("model.fx", effect);
+    Write("accessory.fx", effect);
+    WriteImages();
+    Start(HostValueScene(Json(Path("model.pmd")), Json(Path("accessory.x"))));
+    sim->RunTimeline();
+    const std::map<std::string, std::string> seen = DrawsAndValues();
+    EXPECT_TRUE(seen.count("With/0")) << "the first subset was not drawn with its flag";
+    EXPECT_TRUE(seen.count("Without/1")) << "the second subset was not drawn without the flag";
+    EXPECT_FALSE(seen.count("With/1") || seen.count("Without/0"));
+    FinishWithoutLeaks();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HostValues, HostValueTest,
+    ::testing::Values(
+        HostValueCase{"matWorld", "float4x4 matWorld;\n",
+                      {{"SelfShadowed/0", "{identity}"}, {"Whole/accessory", "{world}"}}},
+        HostValueCase{"matRotate", "float4x4 matRotate;\n",
+                      {{"SelfShadowed/0", "{identity}"}, {"Whole/accessory", "{rotation}"}}},
+        HostValueCase{"matLightViewProj", "float4x4 matLightViewProj;\n",
+                      {{"SelfShadowed/0", "{light}"}, {"Whole/accessory", "{world light}"}}},
+        HostValueCase{"LightWVP", "float4x4 LightWVP : WORLDVIEWPROJECTION < string Object = \"Light\"; >;\n",
+                      {{"SelfShadowed/0", "{light}"}, {"Whole/accessory", "{world light}"}}},
+        HostValueCase{"EgColor", "float4 EgColor;\n",
+                      {{"SelfShadowed/0", "0.1,0.2,0.3,0.4"},
+                       {"SelfShadowed/1", "0.9,0.8,0.7,0.6"},
+                       {"Outline/0", "0.1,0.2,0.3,0.4"},
+                       {"Outline/1", "0.9,0.8,0.7,0.6"},
+                       {"Whole/accessory", "0.3,0.3,0.3,1"}}},
+        HostValueCase{"Edge", "float4 Edge : EDGECOLOR;\n",
+                      {{"Outline/0", "0.1,0.2,0.3,0.4"}, {"Outline/1", "0.9,0.8,0.7,0.6"}}},
+        // A self-shadowed draw's diffuse alpha is the host's edge alpha.
+        HostValueCase{"Diffuse", "float4 Diffuse : DIFFUSE < string Object = \"Geometry\"; >;\n",
+                      {{"SelfShadowed/0", "1,0,0,0.4"}, {"SelfShadowed/1", "0,1,0,0.6"}}},
+        HostValueCase{"ToonColor", "float4 ToonColor;\n",
+                      {{"SelfShadowed/0", "0.5,0.6,0.7,1"}, {"SelfShadowed/1", "0.2,0.3,0.4,1"}, {"Outline/1", "1,1,1,1"}}},
+        HostValueCase{"SpcColor", "float4 SpcColor;\n",
+                      {{"SelfShadowed/0", "0.1,0.2,0.3,1"}, {"SelfShadowed/1", "0.4,0.5,0.6,1"}}},
+        HostValueCase{"DifColor", "float4 DifColor;\n",
+                      {{"SelfShadowed/0", "1,0,0,0.5"}, {"SelfShadowed/1", "0,1,0,1"}}},
+        HostValueCase{"transp", "bool transp;\n",
+                      {{"SelfShadowed/0", "1"}, {"SelfShadowed/1", "0"}, {"Whole/accessory", "0"}}},
+        // The hook library's answers about the draw's material.
+        HostValueCase{"ObjectTexture", "texture ObjectTexture : MATERIALTEXTURE;\n",
+                      {{"Outline/0", "{texture 1x1}"}, {"Outline/1", "null"}}},
+        HostValueCase{"use_texture", "bool use_texture;\n", {{"Outline/0", "1"}, {"Outline/1", "0"}}},
+        HostValueCase{"ObjectSphere", "texture ObjectSphere : MATERIALSPHEREMAP;\n",
+                      {{"Outline/0", "{texture 2x2}"}, {"Outline/1", "null"}}},
+        HostValueCase{"use_spheremap", "bool use_spheremap;\n", {{"Outline/0", "1"}, {"Outline/1", "0"}}},
+        HostValueCase{"spadd", "bool spadd;\n", {{"Outline/0", "1"}, {"Outline/1", "0"}}},
+        HostValueCase{"use_toon", "bool use_toon;\n", {{"Outline/0", "1"}, {"Outline/1", "0"}}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
