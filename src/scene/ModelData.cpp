@@ -71,6 +71,7 @@ void ModelData::ResetForFrame() {
 
 void ModelData::ResetForPass() {
   lastPassKind = -1;
+  lastObjectWalk.effect = nullptr;
   currentRecord = nullptr;
   lastRecord.subset = -1;
   lastRecord.drawType = 1;

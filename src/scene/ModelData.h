@@ -13,6 +13,7 @@
 #include "platform/ComPtr.h"
 #include "platform/api.h"
 #include "scene/DrawRecord.h"
+#include "scene/ObjectWalkMemo.h"
 #include "scene/EffectParamSetter.h"
 #include "scene/OffScreenTarget.h"
 
@@ -61,6 +62,7 @@ class ModelData : public EffectParamSetter, public RenderCallback {
   const DrawRecord* currentRecord = nullptr;  // what the setter operations read
   int lastPassKind = -1;                      // of the last draw handled; -1 after a reset
   DrawRecord lastRecord;
+  ObjectWalkMemo lastObjectWalk;  // of the main effect on the main target in this pass
   std::unique_ptr<ScriptState> sceneEffectState;  // while the main effect runs as a scene effect
 
   bool IsModel() const { return kind == ObjectKindModel; }

@@ -229,6 +229,14 @@ unsigned CapturedValuesReadBy(const ParameterCall& c, ParameterWalks::Walk walk)
   return 0;
 }
 
+// Whether an object walk's call writes a matrix from the record and the frame to a parameter of
+// this effect alone (a shared one is written by every effect of the pool that declares it).
+bool IsOwnMatrixCall(EffectData& e, const ParameterCall& c, D3DXHANDLE handle) {
+  if (c.call != kSetTransform && c.call != kSetLightTransform) return false;
+  D3DXPARAMETER_DESC desc{};
+  return SUCCEEDED(e.effect->GetParameterDesc(handle, &desc)) && !(desc.Flags & D3DX_PARAMETER_SHARED);
+}
+
 const std::vector<ParameterCall>& CallsOf(EffectData& e, ParameterWalks::Walk walk) {
   if (!e.walks.built) BuildWalks(e);
   return e.walks.lists[walk];
@@ -292,10 +300,15 @@ void Walk(EffectData& e, ParameterWalks::Walk walk, EffectParamSetter& setter) {
 }  // namespace
 
 void BuildWalks(EffectData& e) {
+  static unsigned derivations = 0;  // numbers every derivation, of whichever effect
   ParameterWalks& walks = e.walks;
   walks.Reset();
+  walks.objectWalkOfOwnMatrices = e.effect != nullptr;
   for (const auto& [handle, p] : e.parameters) {
     const ParameterCall calls[ParameterWalks::kWalkCount] = {FrameCall(p), ObjectCall(p), MaterialCall(p)};
+    if (walks.objectWalkOfOwnMatrices && calls[ParameterWalks::Object].call != kNone &&
+        !IsOwnMatrixCall(e, calls[ParameterWalks::Object], handle))
+      walks.objectWalkOfOwnMatrices = false;
     for (int w = 0; w < ParameterWalks::kWalkCount; ++w) {
       if (calls[w].call == kNone) continue;
       walks.capturedValues |= CapturedValuesReadBy(calls[w], static_cast<ParameterWalks::Walk>(w));
@@ -308,6 +321,8 @@ void BuildWalks(EffectData& e) {
   if (flags & 1) walks.capturedValues |= kDrawTexture;
   if (flags & 2) walks.capturedValues |= kDrawSphereMapMode;
   if (flags & 4) walks.capturedValues |= kDrawToonUsed;
+  if (++derivations == 0) ++derivations;
+  walks.derivation = derivations;
   walks.built = true;
 }
 

@@ -551,7 +551,12 @@ void SceneRenderer::DrawObject(ModelData& object) {
     // Object values change with the pass kind only; the material values follow every draw.
     object.lastPassKind = record.passKind;
     object.currentRecord = &object.lastRecord;
-    if (EffectData* whole = target ? OffScreenEffectOf(object, target) : main) ApplyObjectParams(*whole, object);
+    if (target) {
+      if (EffectData* whole = OffScreenEffectOf(object, target)) ApplyObjectParams(*whole, object);
+    } else if (main && !RepeatsObjectWalk(object.lastObjectWalk, *main, record)) {
+      ApplyObjectParams(*main, object);
+      RememberObjectWalk(object.lastObjectWalk, *main, record);
+    }
     if (!CarriesSceneEffect(object)) {
       if (!target) {
         for (auto& [subset, effect] : object.subsetEffects) {

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <map>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -425,6 +426,9 @@ INSTANTIATE_TEST_SUITE_P(
                       {{"SelfShadowed/0", "1,0,0,0.5"}, {"SelfShadowed/1", "0,1,0,1"}}},
         HostValueCase{"transp", "bool transp;\n",
                       {{"SelfShadowed/0", "1"}, {"SelfShadowed/1", "0"}, {"Whole/accessory", "0"}}},
+        // Read from the host's effect as the draw's pass kind changes.
+        HostValueCase{"parthf", "bool parthf;\n",
+                      {{"SelfShadowed/0", "1"}, {"Outline/0", "0"}, {"SelfShadowed/1", "1"}, {"Outline/1", "0"}}},
         // The hook library's answers about the draw's material.
         HostValueCase{"ObjectTexture", "texture ObjectTexture : MATERIALTEXTURE;\n",
                       {{"Outline/0", "{texture 1x1}"}, {"Outline/1", "null"}}},
@@ -435,5 +439,76 @@ INSTANTIATE_TEST_SUITE_P(
         HostValueCase{"spadd", "bool spadd;\n", {{"Outline/0", "1"}, {"Outline/1", "0"}}},
         HostValueCase{"use_toon", "bool use_toon;\n", {{"Outline/0", "1"}, {"Outline/1", "0"}}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// ---- the object walk at a change of pass kind ---------------------------------------------------
+
+class ObjectWalkTest : public HostValueTest {
+ protected:
+  // The values of `parameter` printed after each draw of the last frame, by "effect technique".
+  std::vector<std::pair<std::string, std::string>> ValuesByDraw(const std::string& parameter) const {
+    std::vector<std::pair<std::string, std::string>> values;
+    std::string drawn;
+    for (const std::string& line : LastFrameTrace()) {
+      if (StartsWith(line, "DrawIndexedPrimitive ") && !Has(line, " technique=MainTec ")) {
+        const std::string pass = line.substr(line.find(" effect#") + 1);
+        drawn = pass.substr(0, pass.find(" pass="));
+      } else if (StartsWith(line, "Parameter ") && Has(line, " " + parameter + "=") && !drawn.empty()) {
+        values.emplace_back(drawn, line.substr(line.find('=') + 1));
+        drawn.clear();
+      }
+    }
+    return values;
+  }
+};
+
+// Drawn self-shadowed and then as edges, subset after subset, an object's matrices do not change:
+// they are written at its first change of pass kind only.
+TEST_F(ObjectWalkTest, UnchangedMatricesAreWrittenOncePerPass) {
+  Write("model.fx",
+        "float4x4 WorldViewProjection : WORLDVIEWPROJECTION;\n"
+        "technique SelfShadowed < string KvlPass = \"object_ss\"; > { pass P { } }\n"
+        "technique Outline < string KvlPass = \"edge\"; > { pass P { } }\n");
+  WriteImages();
+  winsim::SetTracedParameters({"WorldViewProjection"});
+  Start(HostValueScene(Json(Path("model.pmd")), Json(Path("accessory.x"))));
+  sim->RunTimeline();
+  const std::vector<std::string> trace = LastFrameTrace();
+  EXPECT_EQ(std::count_if(trace.begin(), trace.end(),
+                          [](const std::string& line) { return StartsWith(line, "SetParameter ") && Has(line, " WorldViewProjection"); }),
+            1);
+  const auto values = ValuesByDraw("WorldViewProjection");
+  ASSERT_EQ(values.size(), 4u);
+  for (const auto& [draw, value] : values) EXPECT_EQ(value, values[0].second) << draw;
+  FinishWithoutLeaks();
+}
+
+// A parameter shared through the effect pool is written by every effect that declares it, so
+// each object writes its own value again at its next change of pass kind.
+TEST_F(ObjectWalkTest, ASharedMatrixIsWrittenAgainAtEveryChangeOfPassKind) {
+  const std::string effect =
+      "shared float4x4 WorldViewProjection : WORLDVIEWPROJECTION;\n"
+      "technique Depth < string KvlPass = \"zplot\"; > { pass P { } }\n"
+      "technique Whole < string KvlPass = \"object\"; > { pass P { } }\n";
+  Write("a.fx", effect);
+  Write("b.fx", effect);
+  winsim::SetTracedParameters({"WorldViewProjection"});
+  Start(R"({"accessories": [
+              {"id": 1, "file": ")" + Json(Path("a.x")) + R"(", "world": [1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, 0, 0, 1],
+               "subsets": [{"draws": ["zplot", "object"]}]},
+              {"id": 2, "file": ")" + Json(Path("b.x")) + R"(", "world": [1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 5, 0, 1],
+               "subsets": [{"draws": ["zplot", "object"]}]}],
+            "timeline": [{"frames": 1}]})");
+  sim->RunTimeline();
+  EXPECT_THAT(Printed("box"), IsEmpty());
+  // Both depths first, then both objects: each draw sees its own object's matrix.
+  const auto values = ValuesByDraw("WorldViewProjection");
+  ASSERT_EQ(values.size(), 4u);
+  std::map<std::string, std::set<std::string>> byEffect;
+  for (const auto& [draw, value] : values) byEffect[draw.substr(0, draw.find(' '))].insert(value);
+  ASSERT_EQ(byEffect.size(), 2u);
+  for (const auto& [effectName, seen] : byEffect) EXPECT_EQ(seen.size(), 1u) << effectName << " saw another object's matrix";
+  EXPECT_NE(*byEffect.begin()->second.begin(), *byEffect.rbegin()->second.begin());
+  FinishWithoutLeaks();
+}
 
 }  // namespace
