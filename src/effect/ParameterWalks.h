@@ -28,13 +28,13 @@ struct ParameterWalks {
   enum Walk { Frame, Object, Material, kWalkCount };
 
   std::array<std::vector<ParameterCall>, kWalkCount> lists;
-  unsigned materialReads = 0;  // what the material walk works out before its calls (the scene's bits)
+  unsigned materialReads = 0;   // what the material walk works out before its calls (the scene's bits)
   unsigned capturedValues = 0;  // what a draw asks of the host for the walks and the technique (the scene's bits)
   // The object walk writes only matrices, none of them shared with other effects, from the
   // draw's record and the frame: walked again for the same values it writes the same.
   bool objectWalkOfOwnMatrices = false;
-  unsigned derivation = 0;     // which derivation of all effects' walks these lists are (never 0 once built)
-  bool built = false;          // false: derive the lists again before the next walk
+  unsigned derivation = 0;  // numbers the derivation, among all effects' (never 0 once built)
+  bool built = false;       // false: derive the lists again before the next walk
 
   // Forgets the lists (the parameters are about to change); their room is kept.
   void Reset() {

@@ -258,13 +258,14 @@ TEST_F(DrawTest, APostProcessingCarrierIsNotDrawnAndItsEffectFollowsTheObjects) 
   FinishWithoutLeaks();
 }
 
-// ---- the host effect's values of each draw ------------------------------------------------------
+// ---- the host's values of each draw --------------------------------------------------------------
 
-// An effect reading one of the values the host's effect holds for a draw, and what that value
-// is at each draw of HostValueScene() (by "technique/subset"; "Whole/accessory" is the
-// accessory's). A value the draw does not write is not checked. "{...}" names a matrix of the
-// scene: {identity}, {light} (the light's view-projection), {world} and {rotation} (the
-// accessory's world, without its translation) and {world light} (their product).
+// An effect reading one of the values the host gives a draw (its effect's matrices, colours and
+// flags, the hook library's answers about the material), and what that value is at each draw of
+// HostValueScene() (by "technique/subset"; "Whole/accessory" is the accessory's). A value the
+// draw does not write is not checked. "{...}" names a matrix of the scene: {identity}, {light}
+// (the light's view-projection), {world} and {rotation} (the accessory's world, without its
+// translation) and {world light} (their product); "{texture WxH}" a texture of that size.
 struct HostValueCase {
   const char* name;
   const char* declaration;  // of the parameter `name`
