@@ -284,15 +284,6 @@ void RestoreTargets(IDirect3DDevice9* device, const ScriptState& state) {
   return r;
 }
 
-// A technique without any script: its passes in order, the first failure ending the run.
-HRESULT RunPlainTechnique(EffectData& e, D3DXHANDLE technique, const TechniqueInfo& info, RenderCallback& callback) {
-  HRESULT r = 0;
-  for (size_t i = 0; i < info.passes.size() && r == 0; ++i)
-    r = DrawPass(e, technique, info.passes[i].handle, info.passes[i].index, callback);
-  if (r != 0) e.unloadRequested = true;
-  return r;
-}
-
 // Entry 0 of the object list: the technique of a pre- or post-processing effect.
 D3DXHANDLE SceneTechnique(const EffectData& e) {
   const auto& list = e.techniqueTable.lists[PassModeObject];
@@ -304,6 +295,15 @@ bool CanRunScene(const EffectData& e, D3DXHANDLE technique) {
 }
 
 }  // namespace
+
+// A technique without any script: its passes in order, the first failure ending the run.
+HRESULT RunPlainTechnique(EffectData& e, D3DXHANDLE technique, const TechniqueInfo& info, RenderCallback& callback) {
+  HRESULT r = 0;
+  for (size_t i = 0; i < info.passes.size() && r == 0; ++i)
+    r = DrawPass(e, technique, info.passes[i].handle, info.passes[i].index, callback);
+  if (r != 0) e.unloadRequested = true;
+  return r;
+}
 
 HRESULT ExecuteTargetCommand(RenderCallback& callback, const ScriptCommand& command, EffectData& e,
                              D3DXHANDLE technique, ScriptState& state) {
@@ -395,16 +395,7 @@ HRESULT RunTechnique(EffectData& e, D3DXHANDLE technique, ScriptState& state, bo
   return r;
 }
 
-HRESULT RunObjectScript(EffectData& e, int passMode, int subset, bool useTexture, bool useSpheremap, bool useToon,
-                        RenderCallback& callback) {
-  const TechniqueTable::Entry entry = e.techniqueTable.FindEntry(passMode, subset, useTexture, useSpheremap, useToon);
-  const D3DXHANDLE technique = entry.technique;
-  if (!e.effect || !technique || e.unloadRequested) {
-    callback.DrawGeometry(nullptr, 0);  // the host's own shading
-    return 0;
-  }
-  // Most object techniques have no script: nothing to capture or put back for them.
-  if (entry.info && entry.info->plain) return RunPlainTechnique(e, technique, *entry.info, callback);
+HRESULT RunScriptedObjectTechnique(EffectData& e, D3DXHANDLE technique, RenderCallback& callback) {
   ScriptState state(e.device.Get(), ScriptState::CaptureLater{});
   return RunTechnique(e, technique, state, false, callback);
 }

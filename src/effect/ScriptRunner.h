@@ -7,14 +7,16 @@
 #include "effect/RenderCallback.h"
 #include "effect/ScriptCommand.h"
 #include "effect/ScriptState.h"
+#include "effect/TechniqueInfo.h"
 #include "platform/api.h"
 
 // Draws one subset of an object with the technique the table holds for `passMode` (a PassMode),
 // the subset and the material flags. Without a loaded effect or a technique, or when the effect
 // is to be unloaded, the callback draws with the host's shading (DrawGeometry(null, 0)) and the
 // result is 0.
-HRESULT RunObjectScript(EffectData& e, int passMode, int subset, bool useTexture, bool useSpheremap,
-                        bool useToon, RenderCallback& callback);
+// Inline: it runs for every object draw.
+inline HRESULT RunObjectScript(EffectData& e, int passMode, int subset, bool useTexture, bool useSpheremap,
+                               bool useToon, RenderCallback& callback);
 
 // A pre-processing effect: the first object technique, whole, with a fresh state.
 HRESULT RunSceneScript(EffectData& e, RenderCallback& callback);
@@ -34,3 +36,20 @@ HRESULT RunPass(D3DXHANDLE pass, ScriptState& state, EffectData& e, D3DXHANDLE t
 // cannot be used (wrong texture kind, no depth-stencil surface, no colour target 0).
 HRESULT ExecuteTargetCommand(RenderCallback& callback, const ScriptCommand& command, EffectData& e,
                              D3DXHANDLE technique, ScriptState& state);
+
+// The two ways of RunObjectScript: a technique without any script (most object techniques:
+// nothing to capture or put back for them), and one with a script, run with a state of its own.
+HRESULT RunPlainTechnique(EffectData& e, D3DXHANDLE technique, const TechniqueInfo& info, RenderCallback& callback);
+HRESULT RunScriptedObjectTechnique(EffectData& e, D3DXHANDLE technique, RenderCallback& callback);
+
+inline HRESULT RunObjectScript(EffectData& e, int passMode, int subset, bool useTexture, bool useSpheremap,
+                               bool useToon, RenderCallback& callback) {
+  const TechniqueTable::Entry entry = e.techniqueTable.FindEntry(passMode, subset, useTexture, useSpheremap, useToon);
+  const D3DXHANDLE technique = entry.technique;
+  if (!e.effect || !technique || e.unloadRequested) {
+    callback.DrawGeometry(nullptr, 0);  // the host's own shading
+    return 0;
+  }
+  if (entry.info && entry.info->plain) return RunPlainTechnique(e, technique, *entry.info, callback);
+  return RunScriptedObjectTechnique(e, technique, callback);
+}

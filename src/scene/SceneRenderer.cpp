@@ -543,7 +543,8 @@ void SceneRenderer::CaptureObjectDraw(int drawType, ModelData& object, D3DPRIMIT
                       captured);
 }
 
-void SceneRenderer::DrawObject(ModelData& object) {
+// Inline: the one caller is every object draw.
+[[gnu::always_inline]] inline void SceneRenderer::DrawObject(ModelData& object) {
   OffScreenTarget* target = currentOffScreenTarget_;
   const DrawRecord& record = object.lastRecord;
   EffectData* main = object.mainEffect.get();
