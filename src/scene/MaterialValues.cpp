@@ -42,22 +42,37 @@ MaterialValues::Slot MaterialSlotOf(int id, int size) {
   }
 }
 
-unsigned MaterialReadsOf(MaterialValues::Slot slot) {
+MaterialNeeds MaterialNeedsOf(MaterialValues::Slot slot) {
   switch (slot) {
-    case MaterialValues::kDiffuse:
+    case MaterialValues::kDiffuse:  // a self-shadowed draw's alpha is the host's edge alpha
+      return {MaterialValues::kMaterial, kHostEdgeColor};
     case MaterialValues::kAmbient:
     case MaterialValues::kEmissive:
     case MaterialValues::kSpecular:
     case MaterialValues::kPowerVector:
     case MaterialValues::kPower:
-      return MaterialValues::kMaterial;
+      return {MaterialValues::kMaterial, 0};
     case MaterialValues::kToon:
-      return MaterialValues::kToonColor;
+      return {MaterialValues::kToonColor, kHostToonColor};
     case MaterialValues::kHostEdge:
+      return {MaterialValues::kHostColors, kHostEdgeColor};
     case MaterialValues::kHostSpecular:
+      return {MaterialValues::kHostColors, kHostSpecularColor};
     case MaterialValues::kHostDiffuse:
-      return MaterialValues::kHostColors;
+      return {MaterialValues::kHostColors, kHostDiffuseColor};
+    case MaterialValues::kEdge:
+      return {0, kHostEdgeColor};
+    case MaterialValues::kTexture:
+    case MaterialValues::kUseTexture:
+      return {0, kDrawTexture};
+    case MaterialValues::kSphereMap:
+      return {0, kDrawSphereMap};
+    case MaterialValues::kSpadd:
+    case MaterialValues::kUseSpheremap:
+      return {0, kDrawSphereMapMode};
+    case MaterialValues::kUseToon:
+      return {0, kDrawToonUsed};
     default:
-      return 0;
+      return {};
   }
 }

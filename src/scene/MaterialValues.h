@@ -51,10 +51,17 @@ struct MaterialValues {
   float power;  // never 0: a material without power shines at 0.1
 };
 
-// The slot of semantic `id` for a parameter of `size` floats, and what its value needs worked
-// out (0: nothing beyond the textures and flags).
+// The slot of semantic `id` for a parameter of `size` floats.
 MaterialValues::Slot MaterialSlotOf(int id, int size);
-unsigned MaterialReadsOf(MaterialValues::Slot slot);
+
+// What the value of a slot needs: worked out by the walk (MaterialValues::Reads bits; 0:
+// nothing beyond the textures and flags), and asked of the host for the draw's record
+// (CapturedValue bits).
+struct MaterialNeeds {
+  unsigned reads = 0;
+  unsigned captured = 0;
+};
+MaterialNeeds MaterialNeedsOf(MaterialValues::Slot slot);
 
 // Writes the draw's value of `slot` to `handle`; `count` is the number of floats of a vector.
 // Inline: the material walk writes every parameter of every draw through it.

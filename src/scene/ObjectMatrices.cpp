@@ -53,3 +53,10 @@ const D3DXMATRIX* LightMatrixOf(int id, const DrawRecord& r, const FrameSnapshot
       return nullptr;
   }
 }
+
+unsigned CapturedMatrixOf(bool light, int id) {
+  if (light) return id == SemanticId::WorldViewProjection ? unsigned{kLightWorldViewProjection} : 0;
+  if (id == SemanticId::MatWorld) return kHostWorld;
+  if (id == SemanticId::MatRotate) return kHostRotation;
+  return 0;
+}

@@ -13,3 +13,7 @@ const D3DXMATRIX* CameraMatrixOf(int id, const DrawRecord& r, const FrameSnapsho
 
 // The same as the light sees the draw.
 const D3DXMATRIX* LightMatrixOf(int id, const DrawRecord& r, const FrameSnapshot& s, D3DXMATRIX& room);
+
+// The value of the draw's record asked of the host (a CapturedValue bit) that the matrix of base
+// id `id` reads, as the light (`light`) or the camera sees the draw; 0 for none.
+unsigned CapturedMatrixOf(bool light, int id);

@@ -192,41 +192,18 @@ ParameterCall MaterialCall(const ParameterEntry& p) {
 }
 
 // The values of a draw's record asked of the host (CapturedValue bits) that a call of the
-// object or the material walk reads.
-unsigned CapturedValuesReadBy(const ParameterCall& c, ParameterWalks::Walk walk) {
-  if (c.call == kNone) return 0;
-  if (walk == ParameterWalks::Material) {
-    switch (c.slot) {
-      case MaterialValues::kDiffuse:  // a self-shadowed draw's alpha is the edge colour's
-      case MaterialValues::kEdge:
-      case MaterialValues::kHostEdge:
-        return kHostEdgeColor;
-      case MaterialValues::kToon:
-        return kHostToonColor;
-      case MaterialValues::kHostSpecular:
-        return kHostSpecularColor;
-      case MaterialValues::kHostDiffuse:
-        return kHostDiffuseColor;
-      case MaterialValues::kTexture:
-      case MaterialValues::kUseTexture:
-        return kDrawTexture;
-      case MaterialValues::kSphereMap:
-        return kDrawSphereMap;
-      case MaterialValues::kSpadd:
-      case MaterialValues::kUseSpheremap:
-        return kDrawSphereMapMode;
-      case MaterialValues::kUseToon:
-        return kDrawToonUsed;
-      default:
-        return 0;
-    }
+// object walk reads (the material walk's are its slots').
+unsigned CapturedValuesReadBy(const ParameterCall& c) {
+  switch (c.call) {
+    case kSetTransform:
+      return CapturedMatrixOf(false, c.id);
+    case kSetLightTransform:
+      return CapturedMatrixOf(true, c.id);
+    case kSetHostFlag:
+      return c.id == SemanticId::Transp ? unsigned{kHostTransparency} : 0;
+    default:
+      return 0;
   }
-  if (walk != ParameterWalks::Object) return 0;
-  if (c.call == kSetTransform && c.id == SemanticId::MatWorld) return kHostWorld;
-  if (c.call == kSetTransform && c.id == SemanticId::MatRotate) return kHostRotation;
-  if (c.call == kSetLightTransform && c.id == SemanticId::WorldViewProjection) return kLightWorldViewProjection;
-  if (c.call == kSetHostFlag && c.id == SemanticId::Transp) return kHostTransparency;
-  return 0;
 }
 
 // Whether an object walk's call writes a matrix from the record and the frame to a parameter of
@@ -311,11 +288,13 @@ void BuildWalks(EffectData& e) {
       walks.objectWalkOfOwnMatrices = false;
     for (int w = 0; w < ParameterWalks::kWalkCount; ++w) {
       if (calls[w].call == kNone) continue;
-      walks.capturedValues |= CapturedValuesReadBy(calls[w], static_cast<ParameterWalks::Walk>(w));
       walks.lists[w].push_back(calls[w]);
       walks.lists[w].back().handle = handle;
     }
-    walks.materialReads |= MaterialReadsOf(static_cast<MaterialValues::Slot>(calls[ParameterWalks::Material].slot));
+    const auto slot = static_cast<MaterialValues::Slot>(calls[ParameterWalks::Material].slot);
+    const MaterialNeeds needs = MaterialNeedsOf(slot);
+    walks.materialReads |= needs.reads;
+    walks.capturedValues |= needs.captured | CapturedValuesReadBy(calls[ParameterWalks::Object]);
   }
   const unsigned flags = e.techniqueTable.flagsThatChoose;
   if (flags & 1) walks.capturedValues |= kDrawTexture;
