@@ -38,11 +38,6 @@ void Report(const std::string& text) {
   ShowErrorBox(header + text);
 }
 
-void ReportDrawFailure(const EffectData& e, D3DXHANDLE technique, D3DXHANDLE pass, HRESULT hr) {
-  ID3DXEffect* fx = e.effect.Get();
-  Report(e.path + ":\n" + DirectXErrorText(hr) + "  (technique: " + TechniqueName(fx, technique) +
-         ", pass: " + PassName(fx, pass) + ")\n");
-}
 
 // `code` is 1 when the target cannot be used, else the failing call's HRESULT.
 void ReportTargetFailure(const EffectData& e, D3DXHANDLE technique, const ScriptCommand& command, HRESULT code) {
@@ -274,16 +269,6 @@ void RestoreTargets(IDirect3DDevice9* device, const ScriptState& state) {
   device->SetViewport(&state.savedViewport);
 }
 
-// A pass without a script: the geometry drawn once through it. Inline: most draws of objects
-// are one such pass.
-[[gnu::always_inline]] inline HRESULT DrawPass(EffectData& e, D3DXHANDLE technique, D3DXHANDLE pass, int passIndex,
-                                               RenderCallback& callback) {
-  e.effect->SetTechnique(technique);
-  const HRESULT r = callback.DrawGeometry(&e, passIndex);
-  if (r != 0) ReportDrawFailure(e, technique, pass, r);
-  return r;
-}
-
 // Entry 0 of the object list: the technique of a pre- or post-processing effect.
 D3DXHANDLE SceneTechnique(const EffectData& e) {
   const auto& list = e.techniqueTable.lists[PassModeObject];
@@ -296,13 +281,10 @@ bool CanRunScene(const EffectData& e, D3DXHANDLE technique) {
 
 }  // namespace
 
-// A technique without any script: its passes in order, the first failure ending the run.
-HRESULT RunPlainTechnique(EffectData& e, D3DXHANDLE technique, const TechniqueInfo& info, RenderCallback& callback) {
-  HRESULT r = 0;
-  for (size_t i = 0; i < info.passes.size() && r == 0; ++i)
-    r = DrawPass(e, technique, info.passes[i].handle, info.passes[i].index, callback);
-  if (r != 0) e.unloadRequested = true;
-  return r;
+void ReportDrawFailure(const EffectData& e, D3DXHANDLE technique, D3DXHANDLE pass, HRESULT hr) {
+  ID3DXEffect* fx = e.effect.Get();
+  Report(e.path + ":\n" + DirectXErrorText(hr) + "  (technique: " + TechniqueName(fx, technique) +
+         ", pass: " + PassName(fx, pass) + ")\n");
 }
 
 HRESULT ExecuteTargetCommand(RenderCallback& callback, const ScriptCommand& command, EffectData& e,

@@ -39,8 +39,16 @@ HRESULT ExecuteTargetCommand(RenderCallback& callback, const ScriptCommand& comm
 
 // The two ways of RunObjectScript: a technique without any script (most object techniques:
 // nothing to capture or put back for them), and one with a script, run with a state of its own.
-HRESULT RunPlainTechnique(EffectData& e, D3DXHANDLE technique, const TechniqueInfo& info, RenderCallback& callback);
+// Inline, with DrawPass: most draws of objects are one plain pass.
+inline HRESULT RunPlainTechnique(EffectData& e, D3DXHANDLE technique, const TechniqueInfo& info,
+                                 RenderCallback& callback);
 HRESULT RunScriptedObjectTechnique(EffectData& e, D3DXHANDLE technique, RenderCallback& callback);
+
+// A pass without a script: the geometry drawn once through it.
+inline HRESULT DrawPass(EffectData& e, D3DXHANDLE technique, D3DXHANDLE pass, int passIndex,
+                        RenderCallback& callback);
+// Logs and shows the failure `hr` of a draw through the pass.
+void ReportDrawFailure(const EffectData& e, D3DXHANDLE technique, D3DXHANDLE pass, HRESULT hr);
 
 inline HRESULT RunObjectScript(EffectData& e, int passMode, int subset, bool useTexture, bool useSpheremap,
                                bool useToon, RenderCallback& callback) {
@@ -52,4 +60,22 @@ inline HRESULT RunObjectScript(EffectData& e, int passMode, int subset, bool use
   }
   if (entry.info && entry.info->plain) return RunPlainTechnique(e, technique, *entry.info, callback);
   return RunScriptedObjectTechnique(e, technique, callback);
+}
+
+inline HRESULT DrawPass(EffectData& e, D3DXHANDLE technique, D3DXHANDLE pass, int passIndex,
+                        RenderCallback& callback) {
+  e.effect->SetTechnique(technique);
+  const HRESULT r = callback.DrawGeometry(&e, passIndex);
+  if (r != 0) ReportDrawFailure(e, technique, pass, r);
+  return r;
+}
+
+// Its passes in order, the first failure ending the run.
+inline HRESULT RunPlainTechnique(EffectData& e, D3DXHANDLE technique, const TechniqueInfo& info,
+                                 RenderCallback& callback) {
+  HRESULT r = 0;
+  for (size_t i = 0; i < info.passes.size() && r == 0; ++i)
+    r = DrawPass(e, technique, info.passes[i].handle, info.passes[i].index, callback);
+  if (r != 0) e.unloadRequested = true;
+  return r;
 }

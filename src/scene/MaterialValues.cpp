@@ -37,6 +37,8 @@ MaterialValues::Slot MaterialSlotOf(int id, int size) {
       return MaterialValues::kUseSpheremap;
     case SemanticId::UseToon:
       return MaterialValues::kUseToon;
+    case SemanticId::AnimatedTexture:
+      return MaterialValues::kAnimatedTexture;
     default:
       return MaterialValues::kNone;
   }

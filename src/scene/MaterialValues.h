@@ -1,6 +1,6 @@
-// The values a draw gives its effect's material parameters (colours, power, toon and edge
-// colours, the host shader's colours, textures and flags), worked out once per draw and then
-// written to each parameter that asks for one.
+// The values a draw gives its effect's material parameters: colours, power, toon and edge
+// colours and the host shader's colours, worked out once per draw, and the textures and flags
+// of the draw's record; each written to every parameter that asks for it.
 #pragma once
 
 #include <cstdint>
@@ -34,6 +34,7 @@ struct MaterialValues {
     kFlagEnd,
     kPower = kFlagEnd,  // a scalar
     kEdge,              // the host's edge colour, written for edge draws only
+    kAnimatedTexture,   // the current frame of an animated texture, not a value of the material
     kNone,              // not a value of the draw's material
   };
 
@@ -46,8 +47,6 @@ struct MaterialValues {
   };
 
   D3DXVECTOR4 vectors[kVectorEnd];
-  IDirect3DBaseTexture9* textures[kTextureEnd - kTexture];
-  BOOL flags[kFlagEnd - kSpadd];
   float power;  // never 0: a material without power shines at 0.1
 };
 
@@ -55,13 +54,27 @@ struct MaterialValues {
 MaterialValues::Slot MaterialSlotOf(int id, int size);
 
 // What the value of a slot needs: worked out by the walk (MaterialValues::Reads bits; 0:
-// nothing beyond the textures and flags), and asked of the host for the draw's record
+// nothing, as for the textures and flags), and asked of the host for the draw's record
 // (CapturedValue bits).
 struct MaterialNeeds {
   unsigned reads = 0;
   unsigned captured = 0;
 };
 MaterialNeeds MaterialNeedsOf(MaterialValues::Slot slot);
+
+// The value of flag `slot` for the draw of `record`.
+inline BOOL MaterialFlag(MaterialValues::Slot slot, const DrawRecord& record) {
+  switch (slot) {
+    case MaterialValues::kSpadd:  // the sphere map is added, not multiplied
+      return record.sphereMapMode == 2;
+    case MaterialValues::kUseTexture:
+      return record.textureUsed;
+    case MaterialValues::kUseSpheremap:
+      return record.sphereMapMode > 0;
+    default:
+      return record.toonUsed;
+  }
+}
 
 // Writes the draw's value of `slot` to `handle`; `count` is the number of floats of a vector.
 // Inline: the material walk writes every parameter of every draw through it.
@@ -71,9 +84,9 @@ inline void WriteMaterialValue(ID3DXEffect* effect, MaterialValues::Slot slot, D
   if (slot < MaterialValues::kVectorEnd) {
     effect->SetFloatArray(handle, reinterpret_cast<const float*>(&values.vectors[slot]), static_cast<UINT>(count));
   } else if (slot < MaterialValues::kTextureEnd) {
-    effect->SetTexture(handle, values.textures[slot - MaterialValues::kTexture]);
+    effect->SetTexture(handle, slot == MaterialValues::kTexture ? record.texture : record.sphereMap);
   } else if (slot < MaterialValues::kFlagEnd) {
-    effect->SetBool(handle, values.flags[slot - MaterialValues::kSpadd]);
+    effect->SetBool(handle, MaterialFlag(slot, record));
   } else if (slot == MaterialValues::kPower) {
     effect->SetFloat(handle, values.power);
   } else if (slot == MaterialValues::kEdge && record.drawType == kDrawEdge) {

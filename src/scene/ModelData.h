@@ -18,7 +18,6 @@
 #include "scene/OffScreenTarget.h"
 
 struct EffectData;
-struct MaterialValues;
 struct ScriptState;
 
 enum ObjectKind : int { ObjectKindAccessory = 0, ObjectKindModel = 1 };
@@ -85,24 +84,16 @@ class ModelData : public EffectParamSetter, public RenderCallback {
   HRESULT RestoreDeviceResources();
 
   // --- EffectParamSetter: the per-object values a walk cannot work out itself ----------------
-  // (Matrices and material values are written by the object's walks, ParameterDispatch, from
-  // ObjectMatrices and ReadMaterialValues.)
+  // (Matrices and material values are written by the object's walks: ApplyObjectParams from
+  // ObjectMatrices, ApplyMaterialParams from the draw's MaterialValues.)
   void SetLightColor(ID3DXEffect* effect, int id, D3DXHANDLE handle, int light, int size) override;
   void SetHostFlag(ID3DXEffect* effect, int id, D3DXHANDLE handle) override;
   float GetAnimationTime() override;
-  // Works out the material values (MaterialValues::Reads) of the draw in *currentRecord, which
-  // must be set.
-  void ReadMaterialValues(unsigned reads, MaterialValues& values);
 
   // --- RenderCallback: drawing from lastRecord ------------------------------------------------
   HRESULT DrawGeometry(EffectData* effect, int passIndex) override;
   HRESULT DrawBuffer(EffectData* effect, int passIndex) override;
   HRESULT Clear(DWORD flags, D3DCOLOR colour, float depth) override;
-
- private:
-  // The draw's material when it is not the device's (null: the device's); `fromBuffer` tells
-  // whether it is the one the host gave for the subset.
-  const D3DMATERIAL9* MaterialOfDraw(const DrawRecord& r, bool& fromBuffer) const;
 };
 
 template <class Visit>

@@ -1,8 +1,9 @@
-// ModelData's values of the draw being issued, read from the current record: its material values
-// for the material walk, and as a setter the light colours and host flags. Runs for every draw:
-// no allocation, no lookup by name.
+// ModelData's values of the draw being issued, read from the current record: its material walk,
+// which works out the draw's material values once and writes them, and as a setter the light
+// colours and host flags. Runs for every draw: no allocation, no lookup by name.
 #include "scene/ModelData.h"
 
+#include "effect/EffectData.h"
 #include "effect/SemanticId.h"
 #include "frame/HostApi.h"
 #include "frame/PluginState.h"
@@ -103,9 +104,12 @@ float ModelData::GetAnimationTime() { return CurrentFrameClock().Time2; }
 
 // ---- the draw's material values ----------------------------------------------------------------
 
+namespace {
+
 // The material the host gave at creation for the draw's subset, a plain one for edges, or null
-// for object and shadow draws, whose material is the device's.
-const D3DMATERIAL9* ModelData::MaterialOfDraw(const DrawRecord& r, bool& fromBuffer) const {
+// for object and shadow draws, whose material is the device's; `fromBuffer` tells whether it is
+// the one the host gave for the subset.
+const D3DMATERIAL9* MaterialOfDraw(const ModelData& object, const DrawRecord& r, bool& fromBuffer) {
   static const D3DMATERIAL9 kNone{};
   static const D3DMATERIAL9 kEdge = [] {
     D3DMATERIAL9 m{};
@@ -117,7 +121,7 @@ const D3DMATERIAL9* ModelData::MaterialOfDraw(const DrawRecord& r, bool& fromBuf
   if (r.drawType == kDrawObject || r.drawType == kDrawShadow) return nullptr;
   if (r.drawType == kDrawEdge) return &kEdge;
   fromBuffer = true;
-  ID3DXBuffer* buffer = materials.Get();
+  ID3DXBuffer* buffer = object.materials.Get();
   if (buffer != nullptr && r.subset >= 0 &&
       (static_cast<size_t>(r.subset) + 1) * sizeof(D3DXMATERIAL) <= buffer->GetBufferSize()) {
     return &static_cast<const D3DXMATERIAL*>(buffer->GetBufferPointer())[r.subset].MatD3D;
@@ -125,21 +129,14 @@ const D3DMATERIAL9* ModelData::MaterialOfDraw(const DrawRecord& r, bool& fromBuf
   return &kNone;
 }
 
-void ModelData::ReadMaterialValues(unsigned reads, MaterialValues& values) {
-  const DrawRecord& r = *currentRecord;
-  values.textures[MaterialValues::kTexture - MaterialValues::kTexture] = r.texture;
-  values.textures[MaterialValues::kSphereMap - MaterialValues::kTexture] = r.sphereMap;
-  values.flags[MaterialValues::kSpadd - MaterialValues::kSpadd] = r.sphereMapMode == 2;
-  values.flags[MaterialValues::kUseTexture - MaterialValues::kSpadd] = r.textureUsed;
-  values.flags[MaterialValues::kUseSpheremap - MaterialValues::kSpadd] = r.sphereMapMode > 0;
-  values.flags[MaterialValues::kUseToon - MaterialValues::kSpadd] = r.toonUsed;
-
+// Works out the material values (MaterialValues::Reads) of the object's draw `r`.
+void ReadMaterialValues(const ModelData& object, const DrawRecord& r, unsigned reads, MaterialValues& values) {
   // The device's material, read at most once.
   D3DMATERIAL9 deviceMaterial;
   bool deviceMaterialRead = false;
   const auto readDeviceMaterial = [&]() -> const D3DMATERIAL9& {
     if (!deviceMaterialRead) {
-      if (FAILED(device->GetMaterial(&deviceMaterial))) deviceMaterial = D3DMATERIAL9{};
+      if (FAILED(object.device->GetMaterial(&deviceMaterial))) deviceMaterial = D3DMATERIAL9{};
       deviceMaterialRead = true;
     }
     return deviceMaterial;
@@ -147,10 +144,10 @@ void ModelData::ReadMaterialValues(unsigned reads, MaterialValues& values) {
 
   if (reads & MaterialValues::kMaterial) {
     bool fromBuffer = false;
-    const D3DMATERIAL9* material = MaterialOfDraw(r, fromBuffer);
+    const D3DMATERIAL9* material = MaterialOfDraw(object, r, fromBuffer);
     if (material == nullptr) material = &readDeviceMaterial();
     D3DCOLORVALUE diffuse = material->Diffuse;
-    if (!IsModel() && (fromBuffer || r.drawType == kDrawObject)) {
+    if (!object.IsModel() && (fromBuffer || r.drawType == kDrawObject)) {
       // Accessories are lit at a tenth of the light, so their materials carry ten times the colour.
       diffuse.r *= 10.0f;
       diffuse.g *= 10.0f;
@@ -170,9 +167,9 @@ void ModelData::ReadMaterialValues(unsigned reads, MaterialValues& values) {
     D3DXVECTOR4& toon = values.vectors[MaterialValues::kToon];
     toon = D3DXVECTOR4(1.0f, 1.0f, 1.0f, 1.0f);
     if (r.hostEffectUsed) {
-      if (IsModel() && r.drawType == kDrawObjectSelfShadow) toon = r.hostToonColor;
-    } else if (IsModel() && r.drawType == kDrawObject) {
-      toon = StageZeroToonColor(device.Get());
+      if (object.IsModel() && r.drawType == kDrawObjectSelfShadow) toon = r.hostToonColor;
+    } else if (object.IsModel() && r.drawType == kDrawObject) {
+      toon = StageZeroToonColor(object.device.Get());
     }
   }
 
@@ -187,13 +184,33 @@ void ModelData::ReadMaterialValues(unsigned reads, MaterialValues& values) {
     } else {
       // The host's fixed-function colours: the device's material lit by light 0.
       const D3DMATERIAL9& m = readDeviceMaterial();
-      const D3DLIGHT9 l = DeviceLight(device.Get(), 0);
+      const D3DLIGHT9 l = DeviceLight(object.device.Get(), 0);
       hostDiffuse = D3DXVECTOR4(l.Diffuse.r * m.Diffuse.r, l.Diffuse.g * m.Diffuse.g, l.Diffuse.b * m.Diffuse.b, 1.0f);
       hostSpecular = D3DXVECTOR4(l.Specular.r * m.Specular.r, l.Specular.g * m.Specular.g,
                                  l.Specular.b * m.Specular.b, PowerOrMinimum(m.Power));
-      const D3DCOLORVALUE& a = IsModel() ? m.Diffuse : m.Ambient;
+      const D3DCOLORVALUE& a = object.IsModel() ? m.Diffuse : m.Ambient;
       hostEdge = D3DXVECTOR4(l.Ambient.r * a.r + m.Emissive.r, l.Ambient.g * a.g + m.Emissive.g,
                              l.Ambient.b * a.b + m.Emissive.b, m.Diffuse.a);
     }
+  }
+}
+
+}  // namespace
+
+void ApplyMaterialParams(EffectData& e, ModelData& object) {
+  ID3DXEffect* effect = e.effect.Get();
+  if (effect == nullptr) return;
+  const DrawRecord* record = object.currentRecord;
+  if (record == nullptr) return ApplyMaterialParams(e, static_cast<EffectParamSetter&>(object));
+  if (!e.walks.built) BuildWalks(e);
+  const std::vector<ParameterCall>& calls = e.walks.lists[ParameterWalks::Material];
+  if (calls.empty()) return;
+  MaterialValues values;
+  ReadMaterialValues(object, *record, e.walks.materialReads, values);
+  for (const ParameterCall& c : calls) {
+    if (c.slot == MaterialValues::kAnimatedTexture)
+      SetAnimatedTexture(effect, *c.entry, object);
+    else
+      WriteMaterialValue(effect, static_cast<MaterialValues::Slot>(c.slot), c.handle, c.size, values, *record);
   }
 }

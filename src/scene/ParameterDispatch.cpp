@@ -25,7 +25,9 @@ bool DependsOnObject(int id) {
 // A ControlObject's value kind: its size, 0 for a bool scalar (which receives the shown flag).
 int ControlValueKind(const ParameterEntry& p) { return p.boolType && p.elementCount == 1 ? 0 : p.elementCount; }
 
-[[gnu::noinline]] void SetAnimatedTexture(ID3DXEffect* effect, const ParameterEntry& p, EffectParamSetter& setter) {
+}  // namespace
+
+void SetAnimatedTexture(ID3DXEffect* effect, const ParameterEntry& p, EffectParamSetter& setter) {
   if (!p.animatedTexture) return;
   float time = 0.0f;
   if (p.seekVariable == nullptr || FAILED(effect->GetFloatArray(p.seekVariable, &time, 1)))
@@ -33,8 +35,6 @@ int ControlValueKind(const ParameterEntry& p) { return p.boolType && p.elementCo
   p.animatedTexture->Update(static_cast<double>(time));
   effect->SetTexture(p.handle, p.animatedTexture->CurrentTexture());
 }
-
-}  // namespace
 
 void SetMatrixInverseOrTranspose(ID3DXEffect* effect, D3DXHANDLE handle, const D3DXMATRIX& matrix, bool inverse,
                                  bool transpose) {
@@ -331,21 +331,4 @@ void ApplyObjectParams(EffectData& e, ModelData& object) {
 
 void ApplyMaterialParams(EffectData& e, EffectParamSetter& setter) {
   Walk(e, ParameterWalks::Material, setter);
-}
-
-void ApplyMaterialParams(EffectData& e, ModelData& object) {
-  ID3DXEffect* effect = e.effect.Get();
-  if (effect == nullptr) return;
-  const DrawRecord* record = object.currentRecord;
-  if (record == nullptr) return ApplyMaterialParams(e, static_cast<EffectParamSetter&>(object));
-  const std::vector<ParameterCall>& calls = CallsOf(e, ParameterWalks::Material);
-  if (calls.empty()) return;
-  MaterialValues values;
-  object.ReadMaterialValues(e.walks.materialReads, values);
-  for (const ParameterCall& c : calls) {
-    if (c.call == kAnimatedTexture)
-      SetAnimatedTexture(effect, *c.entry, object);
-    else
-      WriteMaterialValue(effect, static_cast<MaterialValues::Slot>(c.slot), c.handle, c.size, values, *record);
-  }
 }

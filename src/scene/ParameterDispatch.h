@@ -33,6 +33,10 @@ inline unsigned CapturedValuesOf(EffectData& effect) {
   return effect.walks.capturedValues;
 }
 
+// Writes the current frame of animated texture parameter `p` at the seek variable's time, or
+// at the setter's animation time.
+void SetAnimatedTexture(ID3DXEffect* effect, const ParameterEntry& p, EffectParamSetter& setter);
+
 // Writes `matrix` to `handle`, inverted first when `inverse` and then transposed when
 // `transpose` (the two low bits of a matrix semantic). A matrix without an inverse is kept.
 void SetMatrixInverseOrTranspose(ID3DXEffect* effect, D3DXHANDLE handle, const D3DXMATRIX& matrix, bool inverse,

@@ -450,8 +450,10 @@ void SceneRenderer::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexIn
   DrawIndexedThroughEffects(type, baseVertexIndex, minVertexIndex, numVertices, startIndex, primitiveCount);
 }
 
-void SceneRenderer::DrawIndexedThroughEffects(D3DPRIMITIVETYPE type, INT baseVertexIndex, UINT minVertexIndex,
-                                              UINT numVertices, UINT startIndex, UINT primitiveCount) {
+// Inline: the one caller is every draw.
+[[gnu::always_inline]] inline void SceneRenderer::DrawIndexedThroughEffects(D3DPRIMITIVETYPE type, INT baseVertexIndex,
+                                                                            UINT minVertexIndex, UINT numVertices,
+                                                                            UINT startIndex, UINT primitiveCount) {
   const HostApi& host = Host();
   const int drawType = host.GetCurrentDrawType();
   if (drawType == kDrawNone) {
@@ -558,16 +560,15 @@ void SceneRenderer::CaptureObjectDraw(int drawType, ModelData& object, D3DPRIMIT
       ApplyObjectParams(*main, object);
       RememberObjectWalk(object.lastObjectWalk, *main, record);
     }
-    if (!CarriesSceneEffect(object)) {
-      if (!target) {
-        for (auto& [subset, effect] : object.subsetEffects) {
-          if (effect) ApplyObjectParams(*effect, object);
-        }
-      } else if (auto found = object.offScreenSubsetEffects.find(target);
-                 found != object.offScreenSubsetEffects.end()) {
-        for (auto& [subset, effect] : found->second) {
-          if (effect) ApplyObjectParams(*effect, object);
-        }
+    // (A carrier of a scene effect, whose subset effects are not walked, never comes here.)
+    if (!target) {
+      for (auto& [subset, effect] : object.subsetEffects) {
+        if (effect) ApplyObjectParams(*effect, object);
+      }
+    } else if (auto found = object.offScreenSubsetEffects.find(target);
+               found != object.offScreenSubsetEffects.end()) {
+      for (auto& [subset, effect] : found->second) {
+        if (effect) ApplyObjectParams(*effect, object);
       }
     }
   } else if (main && main->scriptClass == ScriptClassScene) {

@@ -111,7 +111,7 @@ class SceneRenderer {
   // Holds a non-object draw back until the first object has been drawn.
   void Defer(const DrawRecord& record);
   // An indexed draw with effects enabled: deferred, dropped, passed through or drawn through the
-  // object's effect. Apart from the pass-through checks, so that those stay short.
+  // object's effect: what follows the pass-through checks.
   void DrawIndexedThroughEffects(D3DPRIMITIVETYPE type, INT baseVertexIndex, UINT minVertexIndex, UINT numVertices,
                                  UINT startIndex, UINT primitiveCount);
   // The draw in progress into the object's last record, with the values asked of the host of
