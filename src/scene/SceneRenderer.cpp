@@ -40,6 +40,11 @@ bool RunsOncePerPass(const EffectData* main) {
   return main && (main->scriptClass == ScriptClassScene || main->scriptOrder != ScriptOrderStandard);
 }
 
+// The effect of `subset` on the main target; without subset effects, no search for it.
+EffectData* MainTargetEffect(ModelData& object, int subset) {
+  return object.subsetEffects.empty() ? object.mainEffect.get() : GetSubsetEffect(object, subset);
+}
+
 bool SameViewport(const D3DVIEWPORT9& a, const D3DVIEWPORT9& b) {
   return a.X == b.X && a.Y == b.Y && a.Width == b.Width && a.Height == b.Height && a.MinZ == b.MinZ &&
          a.MaxZ == b.MaxZ;
@@ -575,7 +580,7 @@ void SceneRenderer::CaptureObjectDraw(int drawType, ModelData& object, D3DPRIMIT
     return;  // a scene-class effect has drawn this pass kind already
   }
 
-  EffectData* effect = target ? GetOffScreenEffect(object, target, record.subset) : GetSubsetEffect(object, record.subset);
+  EffectData* effect = target ? GetOffScreenEffect(object, target, record.subset) : MainTargetEffect(object, record.subset);
   if (!effect) return;  // hidden on this target
   RunObjectScript(*effect, record.passKind, record.subset, record.textureUsed, record.sphereMapMode > 0,
                   record.toonUsed, object);
