@@ -2,6 +2,7 @@
 // wait in a list rather than on the stack, so that long chains of functions cannot exhaust it.
 #include "d3dx9/parameter_usage.h"
 
+#include <algorithm>
 #include <cctype>
 #include <set>
 #include <unordered_map>
@@ -58,11 +59,19 @@ class UsageWalk {
     }
   }
 
+  // Only the parameters among the names reached, not a scan of all of them: an effect of many
+  // techniques would cost techniques x parameters.
   std::vector<std::string> Result() const {
-    std::vector<std::string> names;
-    for (const fx::Variable& variable : effect_.parameters) {
-      if (!(variable.storage & fx::kStorageStatic) && seen_.count(variable.name)) names.push_back(variable.name);
+    std::vector<const fx::Variable*> reached;
+    for (const std::string& name : seen_) {
+      for (auto [it, end] = index_.variables.equal_range(name); it != end; ++it) {
+        if (!(it->second->storage & fx::kStorageStatic)) reached.push_back(it->second);
+      }
     }
+    std::sort(reached.begin(), reached.end());  // the parameters' vector holds them in declaration order
+    std::vector<std::string> names;
+    names.reserve(reached.size());
+    for (const fx::Variable* variable : reached) names.push_back(variable->name);
     return names;
   }
 
