@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "bench/bench_support.h"
 #include "bench/generated_effect.h"
 
 #include <winsim/control.h>
@@ -12,28 +13,20 @@
 
 namespace {
 
+// A device and an effect pool.
 class Device {
  public:
-  Device() {
-    d3d_ = Direct3DCreate9(D3D_SDK_VERSION);
-    D3DPRESENT_PARAMETERS params{};
-    params.Windowed = TRUE;
-    params.SwapEffect = D3DSWAPEFFECT_DISCARD;
-    if (d3d_) d3d_->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, nullptr, D3DCREATE_SOFTWARE_VERTEXPROCESSING,
-                                 &params, &device_);
-    D3DXCreateEffectPool(&pool_);
-  }
+  Device() { D3DXCreateEffectPool(&pool_); }
   ~Device() {
     if (pool_) pool_->Release();
-    if (device_) device_->Release();
-    if (d3d_) d3d_->Release();
   }
-  IDirect3DDevice9* device() const { return device_; }
+  Device(const Device&) = delete;
+  Device& operator=(const Device&) = delete;
+  IDirect3DDevice9* device() const { return device_.Get(); }
   ID3DXEffectPool* pool() const { return pool_; }
 
  private:
-  IDirect3D9* d3d_ = nullptr;
-  IDirect3DDevice9* device_ = nullptr;
+  bench::Device device_;
   ID3DXEffectPool* pool_ = nullptr;
 };
 

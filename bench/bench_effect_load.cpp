@@ -29,24 +29,14 @@ constexpr char kEffect[] =
     "}\n";
 
 struct Fixture {
-  IDirect3D9* d3d = nullptr;
-  IDirect3DDevice9* device = nullptr;
+  bench::Device device;
   bench::ScratchFolder folder{"load"};
   std::string path;
   Fixture() {
-    d3d = Direct3DCreate9(D3D_SDK_VERSION);
-    D3DPRESENT_PARAMETERS params{};
-    params.Windowed = TRUE;
-    params.SwapEffect = D3DSWAPEFFECT_DISCARD;
-    d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, nullptr, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &params, &device);
     folder.Write("small.fx", kEffect);
     path = folder.WindowsPath("small.fx");
   }
-  ~Fixture() {
-    ClearEffectCacheTable();
-    if (device) device->Release();
-    if (d3d) d3d->Release();
-  }
+  ~Fixture() { ClearEffectCacheTable(); }
 };
 
 [[gnu::noinline]] int MeasuredLoad(EffectData& e) { return LoadEffect(e, 1); }
@@ -55,13 +45,13 @@ struct Fixture {
 // `fromCache` keeps a first load of the file alive, so that every load clones it.
 void RunLoads(benchmark::State& state, bool fromCache) {
   Fixture f;
-  EffectData first(f.device, f.path, false);
+  EffectData first(f.device.Get(), f.path, false);
   if (LoadEffect(first, 1) != 0 || !first.effect) {
     state.SkipWithError(("the effect does not load: " + first.messages).c_str());
     return;
   }
   if (!fromCache) UnloadEffect(first);
-  EffectData e(f.device, f.path, false);
+  EffectData e(f.device.Get(), f.path, false);
   for (auto _ : state) {
     state.PauseTiming();
     UnloadEffect(e);

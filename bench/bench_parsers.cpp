@@ -22,32 +22,6 @@
 
 namespace {
 
-// A device of the simulated platform, released with the object.
-class Device {
- public:
-  Device() {
-    d3d_ = Direct3DCreate9(D3D_SDK_VERSION);
-    D3DPRESENT_PARAMETERS params{};
-    params.Windowed = TRUE;
-    params.SwapEffect = D3DSWAPEFFECT_DISCARD;
-    if (d3d_) {
-      d3d_->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, nullptr, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &params,
-                         &device_);
-    }
-  }
-  ~Device() {
-    if (device_) device_->Release();
-    if (d3d_) d3d_->Release();
-  }
-  Device(const Device&) = delete;
-  Device& operator=(const Device&) = delete;
-  IDirect3DDevice9* Get() const { return device_; }
-
- private:
-  IDirect3D9* d3d_ = nullptr;
-  IDirect3DDevice9* device_ = nullptr;
-};
-
 // Appends `block(i)` for i = 0, 1, ... until `text` holds at least `bytes`.
 template <class Block>
 std::string Repeated(std::string text, size_t bytes, Block&& block) {
@@ -88,7 +62,7 @@ std::string EffectOf(size_t bytes) {
 [[gnu::noinline]] int MeasuredEffectLoad(EffectData& e) { return LoadEffect(e, 1); }
 
 void BM_LoadEffectFile(benchmark::State& state) {
-  Device device;
+  bench::Device device;
   bench::ScratchFolder folder("parsers-effect");
   const std::string text = EffectOf(static_cast<size_t>(state.range(0)));
   folder.Write("big.fx", text);
@@ -122,7 +96,7 @@ constexpr char kScriptEffect[] =
 }
 
 void BM_ParseScript(benchmark::State& state) {
-  Device device;
+  bench::Device device;
   bench::ScratchFolder folder("parsers-script");
   folder.Write("script.fx", kScriptEffect);
   EffectData e(device.Get(), folder.WindowsPath("script.fx"), false);
@@ -193,7 +167,7 @@ std::string FramesOf(size_t bytes, Image image, AddFrame&& addFrame, Write&& wri
 }
 
 void RunImageLoads(benchmark::State& state, AnimatedImageType type, const std::string& name, const std::string& bytes) {
-  Device device;
+  bench::Device device;
   bench::ScratchFolder folder("parsers-image");
   folder.Write(name, bytes);
   const std::string path = folder.WindowsPath(name);

@@ -36,6 +36,22 @@ void ReportAllocations(benchmark::State& state, double itemsPerIteration) {
   state.counters["allocations"] = items > 0 ? count / items : 0.0;
 }
 
+Device::Device() {
+  d3d_ = Direct3DCreate9(D3D_SDK_VERSION);
+  D3DPRESENT_PARAMETERS params{};
+  params.Windowed = TRUE;
+  params.SwapEffect = D3DSWAPEFFECT_DISCARD;
+  if (d3d_) {
+    d3d_->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, nullptr, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &params,
+                       &device_);
+  }
+}
+
+Device::~Device() {
+  if (device_) device_->Release();
+  if (d3d_) d3d_->Release();
+}
+
 ScratchFolder::ScratchFolder(const std::string& name)
     : path_(std::filesystem::temp_directory_path() / ("fennivar-bench-" + name + "-" + std::to_string(getpid()))) {
   std::filesystem::create_directories(path_);

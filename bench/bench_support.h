@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <string>
 
+#include <winsim/d3d9.h>
+
 namespace bench {
 
 // Counts operator new calls (every allocation of the program goes through the replacement in
@@ -21,6 +23,21 @@ long long StopCountingAllocations();
 // Stops counting and reports the allocations per iteration, or per `items` of each iteration
 // (draws of a frame), as the "allocations" counter.
 void ReportAllocations(benchmark::State& state, double itemsPerIteration = 1.0);
+
+// A windowed device of the simulated platform (null when it cannot be made), released with the
+// object.
+class Device {
+ public:
+  Device();
+  ~Device();
+  Device(const Device&) = delete;
+  Device& operator=(const Device&) = delete;
+  IDirect3DDevice9* Get() const { return device_; }
+
+ private:
+  IDirect3D9* d3d_ = nullptr;
+  IDirect3DDevice9* device_ = nullptr;
+};
 
 // A folder of this process under the temporary directory, removed with the object.
 class ScratchFolder {
