@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "diagnostics/ErrorBox.h"
+#include "diagnostics/Language.h"
 #include "diagnostics/LogStore.h"
-#include "frame/HostMenu.h"
 
 namespace {
 

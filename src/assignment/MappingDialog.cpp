@@ -7,7 +7,7 @@
 
 #include "assignment/EffectAssignmentModel.h"
 #include "assignment/MappingDialogState.h"
-#include "frame/HostMenu.h"
+#include "diagnostics/Language.h"
 #include "frame/PluginState.h"
 #include "scene/ObjectRegistry.h"
 #include "scene/OffScreenTarget.h"

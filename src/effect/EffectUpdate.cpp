@@ -4,12 +4,12 @@
 #include <string>
 
 #include "diagnostics/ErrorBox.h"
+#include "diagnostics/Language.h"
 #include "diagnostics/LogStore.h"
 #include "effect/AutoReload.h"
 #include "effect/EffectLoading.h"
 #include "effect/FileWriteTime.h"
 #include "effect/WatchedFile.h"
-#include "frame/HostMenu.h"
 #include "texture/TextureParameter.h"
 
 namespace {

@@ -7,8 +7,8 @@
 
 #include "diagnostics/DirectXErrorText.h"
 #include "diagnostics/ErrorBox.h"
+#include "diagnostics/Language.h"
 #include "diagnostics/LogStore.h"
-#include "frame/HostMenu.h"
 #include "frame/PluginState.h"
 #include "texture/DepthStencilMap.h"
 

@@ -7,6 +7,7 @@
 #include "assignment/MappingDialog.h"
 #include "diagnostics/ErrorBox.h"
 #include "diagnostics/ErrorScope.h"
+#include "diagnostics/Language.h"
 #include "diagnostics/LogStore.h"
 #include "diagnostics/LogWindow.h"
 #include "effect/EffectCacheTable.h"

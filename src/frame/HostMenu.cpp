@@ -3,20 +3,17 @@
 
 #include <cstring>
 
+#include "diagnostics/Language.h"
 #include "effect/AutoReload.h"
 #include "frame/PluginState.h"
 
 namespace {
-
-bool useJapanese = false;
 
 void SetCheck(HMENU menu, UINT command, bool checked) {
   CheckMenuItem(menu, command, MF_BYCOMMAND | (checked ? MF_CHECKED : MF_UNCHECKED));
 }
 
 }  // namespace
-
-bool UseJapanese() { return useJapanese; }
 
 bool AddHostMenu(bool flip) {
   PluginState& plugin = Plugin();
@@ -28,10 +25,9 @@ bool AddHostMenu(bool flip) {
 
   // The host's command names the language it would switch to: a host offering "English" runs
   // in Japanese. While that command executes the host is about to switch, hence the flip.
-  useJapanese = true;
   const bool found = std::strstr(label, "English") != nullptr;
   const bool english = found == flip;
-  if (english) useJapanese = false;
+  SetUseJapanese(!english);
   const UINT menuId = english ? kEnglishMenuId : kJapaneseMenuId;
 
   HMENU popup = LoadMenuA(plugin.module, MAKEINTRESOURCEA(menuId));

@@ -17,10 +17,7 @@ enum : UINT {
   kHostLanguageCommand = 260,  // the host's own command that switches its language
 };
 
-// True when texts are to be produced in Japanese. False until AddHostMenu has run.
-bool UseJapanese();
-
-// Chooses the language from the host's command 260 and appends the matching popup to the host
+// Chooses the language (diagnostics/Language.h) from the host's command 260 and appends the matching popup to the host
 // main window's menu bar. `flip` is true while the host is about to switch its language. True
 // without a menu bar; false when command 260 is missing or the menu cannot be inserted.
 bool AddHostMenu(bool flip);

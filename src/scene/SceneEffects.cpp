@@ -9,11 +9,11 @@
 
 #include "diagnostics/DirectXErrorText.h"
 #include "diagnostics/ErrorBox.h"
+#include "diagnostics/Language.h"
 #include "diagnostics/LogStore.h"
 #include "effect/EffectData.h"
 #include "effect/ScriptRunner.h"
 #include "effect/ScriptState.h"
-#include "frame/HostMenu.h"
 #include "scene/ModelData.h"
 #include "scene/ParameterDispatch.h"
 #include "scene/SceneRenderer.h"

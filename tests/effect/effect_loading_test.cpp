@@ -7,6 +7,7 @@
 #include <winsim/control.h>
 
 #include "diagnostics/DirectXErrorText.h"
+#include "diagnostics/Language.h"
 #include "effect/DXEffectCache.h"
 #include "effect/EffectCacheTable.h"
 #include "effect/EffectLoading.h"

@@ -13,6 +13,7 @@
 
 #include <winsim/control.h>
 
+#include "diagnostics/Language.h"
 #include "effect/EffectData.h"
 #include "effect/RenderCallback.h"
 #include "effect/ScriptRunner.h"

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "HostWindowFixture.h"
+#include "diagnostics/Language.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "FakeHost.h"
 #include "HostWindowFixture.h"
 #include "TestDevice.h"
+#include "diagnostics/Language.h"
 #include "platform/ComPtr.h"
 
 extern "C" {

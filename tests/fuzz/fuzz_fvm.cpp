@@ -10,9 +10,9 @@
 #include "assignment/FvmFile.h"
 #include "assignment/IniFile.h"
 #include "diagnostics/ErrorBox.h"
+#include "diagnostics/Language.h"
 #include "diagnostics/LogStore.h"
 #include "diagnostics/SystemErrorText.h"
-#include "frame/HostMenu.h"
 
 namespace {
 
