@@ -53,7 +53,8 @@ std::string EffectOf(size_t bytes) {
            ">; MinFilter = LINEAR; MagFilter = LINEAR; };\n"
            "float4 PS" + n + "(float2 t : TEXCOORD0) : COLOR { return tex2D(Sampler" + n + ", t) * Color" + n +
            "; }\n"
-           "technique T" + n + " < string KvlPass = \"object\"; string Script = \"RenderColorTarget0=; Pass=P0;\"; > {\n"
+           "technique T" + n +
+           " < string KvlPass = \"object\"; string Script = \"RenderColorTarget0=; Pass=P0;\"; > {\n"
            "  pass P0 { VertexShader = compile vs_2_0 VS(); PixelShader = compile ps_2_0 PS" + n + "(); }\n"
            "}\n";
   });
@@ -195,7 +196,8 @@ void BM_LoadAnimatedGif(benchmark::State& state) {
       [](gifwriter::Gif& g, int i) {
         gifwriter::Frame frame = gifwriter::SolidFrame(kSide, kSide, 0, 4);
         for (int y = 0; y < kSide; ++y)
-          for (int x = 0; x < kSide; ++x) frame.indices[static_cast<size_t>(y * kSide + x)] = static_cast<uint8_t>(x + y + i);
+          for (int x = 0; x < kSide; ++x)
+            frame.indices[static_cast<size_t>(y * kSide + x)] = static_cast<uint8_t>(x + y + i);
         g.frames.push_back(std::move(frame));
       },
       [](const gifwriter::Gif& g) { return gifwriter::Write(g); });
@@ -211,7 +213,8 @@ void BM_LoadAnimatedPng(benchmark::State& state) {
         apngwriter::Frame frame = apngwriter::SolidFrame(kSide, kSide, 0xff000000u);
         for (int y = 0; y < kSide; ++y)
           for (int x = 0; x < kSide; ++x)
-            frame.argb[static_cast<size_t>(y * kSide + x)] = 0xff000000u | static_cast<uint32_t>((x + y + i) & 0xff) * 0x010101u;
+            frame.argb[static_cast<size_t>(y * kSide + x)] =
+                0xff000000u | static_cast<uint32_t>((x + y + i) & 0xff) * 0x010101u;
         a.frames.push_back(std::move(frame));
       },
       [](const apngwriter::Apng& a) { return apngwriter::Write(apngwriter::Chunks(a)); });

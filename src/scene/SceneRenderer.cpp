@@ -580,7 +580,8 @@ void SceneRenderer::CaptureObjectDraw(int drawType, ModelData& object, D3DPRIMIT
     return;  // a scene-class effect has drawn this pass kind already
   }
 
-  EffectData* effect = target ? GetOffScreenEffect(object, target, record.subset) : MainTargetEffect(object, record.subset);
+  EffectData* effect =
+      target ? GetOffScreenEffect(object, target, record.subset) : MainTargetEffect(object, record.subset);
   if (!effect) return;  // hidden on this target
   RunObjectScript(*effect, record.passKind, record.subset, record.textureUsed, record.sphereMapMode > 0,
                   record.toonUsed, object);
