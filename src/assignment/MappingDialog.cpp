@@ -8,6 +8,7 @@
 #include "assignment/EffectAssignmentModel.h"
 #include "assignment/MappingDialogState.h"
 #include "diagnostics/Language.h"
+#include "diagnostics/WindowOwner.h"
 #include "frame/PluginState.h"
 #include "scene/ObjectRegistry.h"
 #include "scene/OffScreenTarget.h"
@@ -190,7 +191,7 @@ INT_PTR InitDialog(HWND dialog) {
 
   state.anySelected = state.subsetsShown = false;
   // The template's menu bar is the Japanese one; the window keeps the menu it shows.
-  if (HMENU menu = LoadMenuA(Plugin().module,
+  if (HMENU menu = LoadMenuA(Owner().module,
                              MAKEINTRESOURCEA(state.japanese ? kMappingMenuJapaneseId : kMappingMenuEnglishId))) {
     HMENU templateMenu = GetMenu(dialog);
     SetMenu(dialog, menu);
@@ -290,7 +291,7 @@ void OpenMappingDialog() {
   // The list view and the tab control of the template need their classes.
   INITCOMMONCONTROLSEX icc{sizeof icc, ICC_LISTVIEW_CLASSES | ICC_TAB_CLASSES};
   InitCommonControlsEx(&icc);
-  HWND dialog = CreateDialogParamA(Plugin().module, MAKEINTRESOURCEA(kMappingDialogId), Plugin().hostMainWindow,
+  HWND dialog = CreateDialogParamA(Owner().module, MAKEINTRESOURCEA(kMappingDialogId), Owner().hostMainWindow,
                                    MappingDialogProc, 0);
   if (!dialog) return;
   ShowWindow(dialog, SW_SHOW);

@@ -2,10 +2,10 @@
 #include "diagnostics/ErrorBox.h"
 
 #include "diagnostics/ErrorScope.h"
-#include "frame/PluginState.h"
+#include "diagnostics/WindowOwner.h"
 #include "platform/api.h"
 
 void ShowErrorBox(const std::string& text) {
   if (!AdmitErrorText(text)) return;
-  MessageBoxA(Plugin().hostMainWindow, text.c_str(), "Fennivar", MB_OK | MB_ICONERROR);
+  MessageBoxA(Owner().hostMainWindow, text.c_str(), "Fennivar", MB_OK | MB_ICONERROR);
 }

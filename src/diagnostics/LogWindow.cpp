@@ -3,7 +3,7 @@
 #include "diagnostics/LogWindow.h"
 
 #include "diagnostics/LogStore.h"
-#include "frame/PluginState.h"
+#include "diagnostics/WindowOwner.h"
 
 namespace {
 
@@ -103,8 +103,8 @@ void OpenLogWindow() {
     SetFocus(logWindow);
     return;
   }
-  HWND dialog = CreateDialogParamA(Plugin().module, MAKEINTRESOURCEA(kLogDialogId),
-                                   Plugin().hostMainWindow, LogDialogProc, 0);
+  HWND dialog = CreateDialogParamA(Owner().module, MAKEINTRESOURCEA(kLogDialogId),
+                                   Owner().hostMainWindow, LogDialogProc, 0);
   logWindow = dialog;
   if (!dialog) return;
   HWND edit = GetDlgItem(dialog, kLogEditControlId);

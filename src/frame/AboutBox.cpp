@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "frame/PluginState.h"
+#include "diagnostics/WindowOwner.h"
 #include "frame/Version.h"
 #include "platform/api.h"
 
@@ -15,8 +15,8 @@ void ShowAboutBox() {
   const std::string text = std::string(kVersionText) + "\r\n\r\nEffect plug-in for Korvalis";
   MSGBOXPARAMSA box{};
   box.cbSize = sizeof box;
-  box.hwndOwner = Plugin().hostMainWindow;
-  box.hInstance = Plugin().module;
+  box.hwndOwner = Owner().hostMainWindow;
+  box.hInstance = Owner().module;
   box.lpszText = text.c_str();
   box.lpszCaption = "About Fennivar";
   box.dwStyle = MB_USERICON | MB_OK;

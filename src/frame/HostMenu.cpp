@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "diagnostics/Language.h"
+#include "diagnostics/WindowOwner.h"
 #include "effect/AutoReload.h"
 #include "frame/PluginState.h"
 
@@ -17,7 +18,8 @@ void SetCheck(HMENU menu, UINT command, bool checked) {
 
 bool AddHostMenu(bool flip) {
   PluginState& plugin = Plugin();
-  HMENU menuBar = GetMenu(plugin.hostMainWindow);
+  const WindowOwner& owner = Owner();
+  HMENU menuBar = GetMenu(owner.hostMainWindow);
   if (!menuBar) return true;  // the plug-in works without a menu
 
   char label[32] = {};
@@ -30,7 +32,7 @@ bool AddHostMenu(bool flip) {
   SetUseJapanese(!english);
   const UINT menuId = english ? kEnglishMenuId : kJapaneseMenuId;
 
-  HMENU popup = LoadMenuA(plugin.module, MAKEINTRESOURCEA(menuId));
+  HMENU popup = LoadMenuA(owner.module, MAKEINTRESOURCEA(menuId));
   if (!popup) return false;
 
   char title[] = "Fennivar";
@@ -51,16 +53,16 @@ bool AddHostMenu(bool flip) {
   SetCheck(popup, kCommandAutoReload, AutoReload());
   // A rebuilt popup shows the renderer's flag rather than the resource's initial check.
   if (plugin.sceneRenderer) SetCheck(popup, kCommandEnableEffect, plugin.sceneRenderer->EffectsEnabled());
-  DrawMenuBar(plugin.hostMainWindow);
+  DrawMenuBar(owner.hostMainWindow);
   return true;
 }
 
 void RemoveHostMenu() {
-  PluginState& plugin = Plugin();
-  if (HMENU menuBar = plugin.hostMainWindow ? GetMenu(plugin.hostMainWindow) : nullptr) {
+  HWND mainWindow = Owner().hostMainWindow;
+  if (HMENU menuBar = mainWindow ? GetMenu(mainWindow) : nullptr) {
     DeleteMenu(menuBar, kJapaneseMenuId, MF_BYCOMMAND);
     DeleteMenu(menuBar, kEnglishMenuId, MF_BYCOMMAND);
-    DrawMenuBar(plugin.hostMainWindow);
+    DrawMenuBar(mainWindow);
   }
-  plugin.popupMenu = nullptr;
+  Plugin().popupMenu = nullptr;
 }

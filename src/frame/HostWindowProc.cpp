@@ -4,6 +4,7 @@
 
 #include "assignment/MappingDialog.h"
 #include "diagnostics/LogWindow.h"
+#include "diagnostics/WindowOwner.h"
 #include "effect/AutoReload.h"
 #include "effect/EffectRegistry.h"
 #include "frame/AboutBox.h"
@@ -111,14 +112,15 @@ void MapToViewport(const D3DVIEWPORT9& viewport, int x, int y, float& outX, floa
 
 LRESULT CALLBACK HostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   PluginState& plugin = Plugin();
+  const WindowOwner& owner = Owner();
   try {
-    if (window == plugin.hostMainWindow && message == WM_COMMAND && HandleCommand(LOWORD(wParam))) return 0;
-    HWND tracked = plugin.drawnWindow ? plugin.drawnWindow : plugin.hostMainWindow;
+    if (window == owner.hostMainWindow && message == WM_COMMAND && HandleCommand(LOWORD(wParam))) return 0;
+    HWND tracked = plugin.drawnWindow ? plugin.drawnWindow : owner.hostMainWindow;
     if (window == tracked) TrackMouse(message, lParam);
   } catch (...) {
     // Nothing may unwind into the host's message loop; the message still goes on below.
   }
-  if (window == plugin.hostMainWindow && plugin.previousMainWindowProc)
+  if (window == owner.hostMainWindow && plugin.previousMainWindowProc)
     return CallWindowProcA(plugin.previousMainWindowProc, window, message, wParam, lParam);
   if (window == plugin.drawnWindow && plugin.previousDrawnWindowProc)
     return CallWindowProcA(plugin.previousDrawnWindowProc, window, message, wParam, lParam);
@@ -127,13 +129,13 @@ LRESULT CALLBACK HostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
 
 void SubclassHostMainWindow(HWND window) {
   PluginState& plugin = Plugin();
-  plugin.hostMainWindow = window;
+  Owner().hostMainWindow = window;
   plugin.previousMainWindowProc = window ? Subclass(window) : nullptr;
 }
 
 void TrackDrawnWindow(HWND reported) {
   PluginState& plugin = Plugin();
-  HWND window = reported == plugin.hostMainWindow ? nullptr : reported;
+  HWND window = reported == Owner().hostMainWindow ? nullptr : reported;
   if (window == plugin.drawnWindow) return;
   if (plugin.drawnWindow) SetWindowProc(plugin.drawnWindow, plugin.previousDrawnWindowProc);
   plugin.drawnWindow = window;
@@ -142,9 +144,10 @@ void TrackDrawnWindow(HWND reported) {
 
 void RestoreHostWindows() {
   PluginState& plugin = Plugin();
-  if (plugin.hostMainWindow) SetWindowProc(plugin.hostMainWindow, plugin.previousMainWindowProc);
+  HWND& mainWindow = Owner().hostMainWindow;
+  if (mainWindow) SetWindowProc(mainWindow, plugin.previousMainWindowProc);
   if (plugin.drawnWindow) SetWindowProc(plugin.drawnWindow, plugin.previousDrawnWindowProc);
-  plugin.hostMainWindow = nullptr;
+  mainWindow = nullptr;
   plugin.previousMainWindowProc = nullptr;
   plugin.drawnWindow = nullptr;
   plugin.previousDrawnWindowProc = nullptr;

@@ -11,10 +11,8 @@
 #include "scene/SceneRenderer.h"
 
 struct PluginState {
-  HINSTANCE module = nullptr;  // where the menus, dialogs and icon come from
   ULONG_PTR gdiplusToken = 0;
 
-  HWND hostMainWindow = nullptr;
   WNDPROC previousMainWindowProc = nullptr;
   HMENU popupMenu = nullptr;
   ComPtr<ID3DXEffectPool> effectPool;

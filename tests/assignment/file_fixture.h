@@ -62,8 +62,8 @@ class FileTest : public ::testing::Test {
   size_t logMark_ = 0;
 };
 
+#include "diagnostics/WindowOwner.h"
 #include "frame/HostMenu.h"
-#include "frame/PluginState.h"
 
 // Texts from now on in Japanese or English, as a host offering the other language chooses.
 inline void UseLanguage(bool japanese) {
@@ -77,11 +77,11 @@ inline void UseLanguage(bool japanese) {
   // A host whose language command offers "English" runs in Japanese.
   AppendMenuA(bar, MF_STRING, kHostLanguageCommand, japanese ? "English(&E)" : "Japanese(&J)");
   SetMenu(window, bar);
-  HWND previous = Plugin().hostMainWindow;
-  Plugin().hostMainWindow = window;
+  HWND previous = Owner().hostMainWindow;
+  Owner().hostMainWindow = window;
   AddHostMenu(false);  // the language is chosen even without the plug-in's menu resources
   RemoveHostMenu();
-  Plugin().hostMainWindow = previous;
+  Owner().hostMainWindow = previous;
   DestroyWindow(window);
   DestroyMenu(bar);
 }

@@ -12,7 +12,7 @@
 #include "diagnostics/ErrorScope.h"
 #include "diagnostics/LogStore.h"
 #include "diagnostics/LogWindow.h"
-#include "frame/PluginState.h"
+#include "diagnostics/WindowOwner.h"
 #include "platform/api.h"
 
 class DiagnosticsTest : public ::testing::Test {
@@ -29,8 +29,8 @@ class DiagnosticsTest : public ::testing::Test {
     host_ = CreateWindowExA(0, "DiagnosticsHost", "Host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 800,
                             600, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(host_, nullptr);
-    Plugin().module = module;
-    Plugin().hostMainWindow = host_;
+    Owner().module = module;
+    Owner().hostMainWindow = host_;
     firstLine_ = LogLines().size();
   }
 
@@ -38,8 +38,8 @@ class DiagnosticsTest : public ::testing::Test {
     CloseLogWindow();
     DeleteLogWindowBrush();  // as when the module unloads: the next test starts a new life
     CloseErrorScope();
-    Plugin().hostMainWindow = nullptr;
-    Plugin().module = nullptr;
+    Owner().hostMainWindow = nullptr;
+    Owner().module = nullptr;
     winsim::ResetDesktop();
   }
 

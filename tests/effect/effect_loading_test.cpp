@@ -8,6 +8,7 @@
 
 #include "diagnostics/DirectXErrorText.h"
 #include "diagnostics/Language.h"
+#include "diagnostics/WindowOwner.h"
 #include "effect/DXEffectCache.h"
 #include "effect/EffectCacheTable.h"
 #include "effect/EffectLoading.h"
@@ -265,7 +266,7 @@ TEST_F(EffectLoading, TheErrorBoxHeaderFollowsTheLanguage) {
   for (const char* label : {"English(&E)", "Japanese(&J)"}) {
     SCOPED_TRACE(label);
     HWND host = HostWindow(label);
-    Plugin().hostMainWindow = host;
+    Owner().hostMainWindow = host;
     AddHostMenu(false);  // the language is chosen even without the plug-in's menu resources
     const bool japanese = UseJapanese();
     EXPECT_EQ(japanese, std::string(label) == "English(&E)");
@@ -281,7 +282,7 @@ TEST_F(EffectLoading, TheErrorBoxHeaderFollowsTheLanguage) {
     EXPECT_EQ(winsim::MessageBoxes()[0].caption, "Fennivar");
 
     RemoveHostMenu();
-    Plugin().hostMainWindow = nullptr;
+    Owner().hostMainWindow = nullptr;
     DestroyWindow(host);
   }
   EXPECT_FALSE(UseJapanese());

@@ -14,6 +14,7 @@
 #include <winsim/control.h>
 
 #include "diagnostics/Language.h"
+#include "diagnostics/WindowOwner.h"
 #include "effect/EffectData.h"
 #include "effect/RenderCallback.h"
 #include "effect/ScriptRunner.h"
@@ -21,7 +22,6 @@
 #include "effect/TechniqueSelection.h"
 #include "effect_file_fixture.h"
 #include "frame/HostMenu.h"
-#include "frame/PluginState.h"
 #include "texture/DepthStencilMap.h"
 
 // Shaders for passes of any profile.
@@ -133,7 +133,7 @@ class ScriptRunTest : public EffectFileTest {
     winsim::SetTraceEnabled(false);
     winsim::TakeTrace();
     DepthStencilMap::Clear();
-    if (Plugin().hostMainWindow) UseLanguage(false);
+    if (Owner().hostMainWindow) UseLanguage(false);
     EffectFileTest::TearDown();
   }
 
@@ -204,16 +204,16 @@ class ScriptRunTest : public EffectFileTest {
 
   // The interface language, chosen as the host's menu says; a host window stays until TearDown.
   void UseLanguage(bool japanese) {
-    if (!Plugin().hostMainWindow) {
+    if (!Owner().hostMainWindow) {
       WNDCLASSA windowClass{};
       windowClass.lpfnWndProc = DefWindowProcA;
       windowClass.lpszClassName = "ScriptRunHost";
       RegisterClassA(&windowClass);  // registered by an earlier test is fine
-      Plugin().hostMainWindow = CreateWindowExA(0, "ScriptRunHost", "Host", WS_OVERLAPPEDWINDOW, 0, 0, 800, 600,
+      Owner().hostMainWindow = CreateWindowExA(0, "ScriptRunHost", "Host", WS_OVERLAPPEDWINDOW, 0, 0, 800, 600,
                                                 nullptr, nullptr, nullptr, nullptr);
-      SetMenu(Plugin().hostMainWindow, CreateMenu());
+      SetMenu(Owner().hostMainWindow, CreateMenu());
     }
-    HMENU bar = GetMenu(Plugin().hostMainWindow);
+    HMENU bar = GetMenu(Owner().hostMainWindow);
     DeleteMenu(bar, kHostLanguageCommand, MF_BYCOMMAND);
     // A host that offers "English" runs in Japanese.
     AppendMenuA(bar, MF_STRING, kHostLanguageCommand, japanese ? "English(&E)" : "Japanese(&J)");
@@ -221,8 +221,8 @@ class ScriptRunTest : public EffectFileTest {
     ASSERT_EQ(UseJapanese(), japanese);
     if (!japanese) {
       RemoveHostMenu();
-      DestroyWindow(Plugin().hostMainWindow);
-      Plugin().hostMainWindow = nullptr;
+      DestroyWindow(Owner().hostMainWindow);
+      Owner().hostMainWindow = nullptr;
     }
   }
 

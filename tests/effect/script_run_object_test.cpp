@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "diagnostics/DirectXErrorText.h"
+#include "diagnostics/WindowOwner.h"
 #include "effect/ScriptRunner.h"
 #include "script_run_fixture.h"
 
@@ -190,7 +191,7 @@ TEST_F(ScriptRunObject, TheErrorBoxHeaderFollowsTheLanguage) {
   EXPECT_THAT(Boxes(), ElementsAre("エフェクトファイルの処理中にエラーが発生しました:\n" + text));
   ASSERT_EQ(winsim::MessageBoxes().size(), 1u);
   EXPECT_EQ(winsim::MessageBoxes()[0].caption, "Fennivar");
-  EXPECT_EQ(winsim::MessageBoxes()[0].owner, Plugin().hostMainWindow);
+  EXPECT_EQ(winsim::MessageBoxes()[0].owner, Owner().hostMainWindow);
 }
 
 TEST_F(ScriptRunObject, APassWithoutPassInfoDrawsAsPassZero) {

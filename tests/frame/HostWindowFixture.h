@@ -13,6 +13,7 @@
 #include "diagnostics/ErrorScope.h"
 #include "diagnostics/LogStore.h"
 #include "diagnostics/LogWindow.h"
+#include "diagnostics/WindowOwner.h"
 #include "effect/AutoReload.h"
 #include "frame/HostMenu.h"
 #include "frame/HostWindowProc.h"
@@ -46,7 +47,7 @@ class HostWindowTest : public ::testing::Test {
     CloseErrorScope();
     module_ = GetModuleHandleA(nullptr);
     winsim::RegisterModuleResources(module_, FENNIVAR_SOURCE_DIR "/src/resources/fennivar.rc");
-    Plugin().module = module_;
+    Owner().module = module_;
     WNDCLASSA windowClass{};
     windowClass.lpfnWndProc = HostProc;
     windowClass.lpszClassName = "FrameTestHost";
@@ -68,7 +69,7 @@ class HostWindowTest : public ::testing::Test {
     CloseMappingDialog();
     DeleteLogWindowBrush();  // as when the module unloads: the next test starts a new life
     Plugin().sceneRenderer.reset();
-    Plugin().module = nullptr;
+    Owner().module = nullptr;
     winsim::ResetDesktop();
   }
 

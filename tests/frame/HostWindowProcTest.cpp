@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "HostWindowFixture.h"
+#include "diagnostics/WindowOwner.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ TEST_F(HostCommandTest, SubclassingPutsTheProcedureInFrontAndRestoringTakesItOut
   EXPECT_EQ(reinterpret_cast<WNDPROC>(GetWindowLongA(host_, GWL_WNDPROC)), HostWindowProc);
   RestoreHostWindows();
   EXPECT_EQ(reinterpret_cast<WNDPROC>(GetWindowLongA(host_, GWL_WNDPROC)), HostProc);
-  EXPECT_EQ(Plugin().hostMainWindow, nullptr);
+  EXPECT_EQ(Owner().hostMainWindow, nullptr);
 }
 
 TEST_F(HostCommandTest, AutoReloadTwiceReturnsToTheFirstState) {
