@@ -2,7 +2,7 @@
 #include "simhost/check_device.h"
 
 #include "effect/EffectCacheTable.h"
-#include "frame/PluginState.h"
+#include "effect/SharedEffectResources.h"
 
 namespace simhost {
 
@@ -16,13 +16,13 @@ bool CheckDevice::Create() {
   return d3d_ &&
          SUCCEEDED(d3d_->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, nullptr, D3DCREATE_SOFTWARE_VERTEXPROCESSING,
                                       &params, device_.ReleaseAndGetAddressOf())) &&
-         SUCCEEDED(D3DXCreateEffectPool(Plugin().effectPool.ReleaseAndGetAddressOf()));
+         SUCCEEDED(D3DXCreateEffectPool(SharedResources().effectPool.ReleaseAndGetAddressOf()));
 }
 
 void CheckDevice::Release() {
   ClearEffectCacheTable();
-  Plugin().effectPool.Reset();
-  Plugin().auxRenderTarget.Reset();
+  SharedResources().effectPool.Reset();
+  SharedResources().auxRenderTarget.Reset();
   device_.Reset();
   d3d_.Reset();
 }

@@ -14,9 +14,9 @@
 #include "effect/FileWriteTime.h"
 #include "effect/ParseEffect.h"
 #include "effect/ParsedEffect.h"
+#include "effect/SharedEffectResources.h"
 #include "effect/TechniqueParser.h"
 #include "effect/TechniqueSelection.h"
-#include "frame/PluginState.h"
 
 namespace {
 
@@ -43,7 +43,7 @@ HRESULT Compile(EffectData& e, const EffectCacheKey& key) {
   ComPtr<ID3DXBuffer> errors;
   EffectIncludeHandler includeHandler(e.path, GetTickCount());
   const HRESULT hr = D3DXCreateEffectFromFileA(e.device.Get(), e.path.c_str(), nullptr, &includeHandler, 0,
-                                               Plugin().effectPool.Get(), e.effect.ReleaseAndGetAddressOf(),
+                                               SharedResources().effectPool.Get(), e.effect.ReleaseAndGetAddressOf(),
                                                errors.ReleaseAndGetAddressOf());
   // Watched even when the compile failed: mending a header is a change of the effect.
   e.includes = includeHandler.Opened();

@@ -3,10 +3,10 @@
 
 #include "effect/EffectData.h"
 #include "effect/EffectUpdate.h"
-#include "frame/PluginState.h"
+#include "effect/SharedEffectResources.h"
 
 bool ProbeEffectFile(const std::string& path, int& order) {
-  IDirect3DSurface9* aux = Plugin().auxRenderTarget.Get();
+  IDirect3DSurface9* aux = SharedResources().auxRenderTarget.Get();
   if (aux == nullptr) return false;
   ComPtr<IDirect3DDevice9> device;
   if (FAILED(aux->GetDevice(device.ReleaseAndGetAddressOf()))) return false;

@@ -9,7 +9,7 @@
 #include "diagnostics/ErrorBox.h"
 #include "diagnostics/Language.h"
 #include "diagnostics/LogStore.h"
-#include "frame/PluginState.h"
+#include "effect/SharedEffectResources.h"
 #include "texture/DepthStencilMap.h"
 
 namespace {
@@ -71,7 +71,7 @@ HRESULT ColorTargetSurface(const ScriptCommand& command, EffectData& e, ScriptSt
   if (HRESULT hr = e.effect->GetTexture(command.handle, texture.ReleaseAndGetAddressOf()); FAILED(hr)) return hr;
   if (!texture) {
     // Target 0 cannot be unbound, so a missing texture draws into the small spare target.
-    if (target == 0) surface = Plugin().auxRenderTarget;
+    if (target == 0) surface = SharedResources().auxRenderTarget;
     return 0;
   }
   const D3DRESOURCETYPE type = texture->GetType();

@@ -11,6 +11,7 @@
 #include "diagnostics/LogStore.h"
 #include "diagnostics/LogWindow.h"
 #include "effect/EffectCacheTable.h"
+#include "effect/SharedEffectResources.h"
 #include "frame/DeviceReport.h"
 #include "frame/HostApi.h"
 #include "frame/HostMenu.h"
@@ -61,10 +62,11 @@ int InitializePlugin(IDirect3DDevice9* device) {
   ClearEffectCacheTable();
   ClearTextureCacheIndex();
   DepthStencilMap::Clear();
-  plugin.effectPool.Reset();
-  plugin.auxRenderTarget.Reset();
+  SharedEffectResources& shared = SharedResources();
+  shared.effectPool.Reset();
+  shared.auxRenderTarget.Reset();
   // Without a pool effects compile unshared; that is not worth a report.
-  if (SUCCEEDED(D3DXCreateEffectPool(plugin.effectPool.ReleaseAndGetAddressOf())))
+  if (SUCCEEDED(D3DXCreateEffectPool(shared.effectPool.ReleaseAndGetAddressOf())))
     CreateAuxRenderTarget(device);
 
   plugin.sceneRenderer = std::make_unique<SceneRenderer>(device);
@@ -135,7 +137,7 @@ void LostDevice() {
   if (plugin.sceneRenderer) plugin.sceneRenderer->ReleaseDeviceResources();
   ClearEffectCacheTable();
   ClearTextureCacheIndex();
-  plugin.auxRenderTarget.Reset();
+  SharedResources().auxRenderTarget.Reset();
 }
 
 HRESULT ResetDevice(IDirect3DDevice9* device) {

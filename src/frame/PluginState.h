@@ -15,8 +15,6 @@ struct PluginState {
 
   WNDPROC previousMainWindowProc = nullptr;
   HMENU popupMenu = nullptr;
-  ComPtr<ID3DXEffectPool> effectPool;
-  ComPtr<IDirect3DSurface9> auxRenderTarget;  // 16 x 16, used by script execution
   std::unique_ptr<SceneRenderer> sceneRenderer;
   std::unique_ptr<EffectAssignmentModel> assignmentModel;
   ComPtr<ID3DXEffect> hostEffect;
@@ -27,7 +25,5 @@ struct PluginState {
 
 PluginState& Plugin();
 
-// Creates AuxRenderTarget on `device`; the previous one is released first.
-HRESULT CreateAuxRenderTarget(IDirect3DDevice9* device);
 // Releases what Initialize created from step 4 on, the assignment model first.
 void ReleaseGlobalObjects();

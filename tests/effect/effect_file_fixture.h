@@ -24,6 +24,7 @@
 #include "effect/EffectData.h"
 #include "effect/EffectLoading.h"
 #include "effect/EffectUpdate.h"
+#include "effect/SharedEffectResources.h"
 #include "frame/PluginState.h"
 
 class EffectFileTest : public ::testing::Test {
@@ -51,14 +52,14 @@ class EffectFileTest : public ::testing::Test {
     ASSERT_EQ(d3d_->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, nullptr, D3DCREATE_SOFTWARE_VERTEXPROCESSING,
                                  &params, device_.ReleaseAndGetAddressOf()),
               D3D_OK);
-    ASSERT_EQ(D3DXCreateEffectPool(Plugin().effectPool.ReleaseAndGetAddressOf()), D3D_OK);
+    ASSERT_EQ(D3DXCreateEffectPool(SharedResources().effectPool.ReleaseAndGetAddressOf()), D3D_OK);
     logMark_ = LogLines().size();
   }
 
   void TearDown() override {
     ClearEffectCacheTable();
-    Plugin().effectPool.Reset();
-    Plugin().auxRenderTarget.Reset();
+    SharedResources().effectPool.Reset();
+    SharedResources().auxRenderTarget.Reset();
     device_.Reset();
     d3d_.Reset();
     winsim::ClearFaults();

@@ -14,6 +14,7 @@
 #include "effect/EffectLoading.h"
 #include "effect/EffectProbe.h"
 #include "effect/EffectRegistry.h"
+#include "effect/SharedEffectResources.h"
 #include "effect_file_fixture.h"
 #include "frame/HostMenu.h"
 #include "frame/HostWindowProc.h"

@@ -18,6 +18,7 @@
 #include "effect/EffectData.h"
 #include "effect/RenderCallback.h"
 #include "effect/ScriptRunner.h"
+#include "effect/SharedEffectResources.h"
 #include "effect/TechniqueParser.h"
 #include "effect/TechniqueSelection.h"
 #include "effect_file_fixture.h"

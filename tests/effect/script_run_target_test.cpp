@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "effect/ScriptRunner.h"
+#include "effect/SharedEffectResources.h"
 #include "script_run_fixture.h"
 
 namespace {
@@ -251,7 +252,7 @@ TEST_F(ScriptRunTarget, ADepthStencilTextureOutsideTheMapFailsWithoutCode) {
 TEST_F(ScriptRunTarget, WithoutTheSpareTargetAMissingTextureCannotBeBound) {
   auto e = TargetEffect("RenderColorTarget0=ScnMap; Pass=P0;");
   Bind(*e, "ScnMap", nullptr);
-  Plugin().auxRenderTarget.Reset();
+  SharedResources().auxRenderTarget.Reset();
   EXPECT_EQ(Run(*e), 1);
   EXPECT_THAT(Log(), IsEmpty());
   EXPECT_THAT(Boxes(), ElementsAre("Failed to run the effect script:\n" + e->path +

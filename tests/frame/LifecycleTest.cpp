@@ -8,6 +8,7 @@
 #include "HostWindowFixture.h"
 #include "TestDevice.h"
 #include "diagnostics/Language.h"
+#include "effect/SharedEffectResources.h"
 #include "platform/ComPtr.h"
 
 extern "C" {
@@ -156,7 +157,7 @@ TEST_F(LifecycleTest, FailingEffectPoolIsSilentAndSkipsTheAuxTarget) {
   AddHostMenuBar("English(&E)");
   winsim::InjectFault("D3DXCreateEffectPool", 1, E_OUTOFMEMORY);
   EXPECT_EQ(Start(), 0);
-  EXPECT_FALSE(Plugin().effectPool);
+  EXPECT_FALSE(SharedResources().effectPool);
   EXPECT_FALSE(HasAuxTarget());
   EXPECT_TRUE(winsim::MessageBoxes().empty());
 }
