@@ -45,11 +45,13 @@ int BuildTechniqueTable(EffectData& e, int subsetCount) {
     const bool withFlags = mode == PassModeObject || mode == PassModeObjectSS;
     std::vector<D3DXHANDLE>& list = e.techniqueTable.lists[mode];
     std::vector<const TechniqueInfo*>& infos = e.techniqueTable.infos[mode];
-    list.reserve(static_cast<size_t>(subsetCount) * (withFlags ? 8 : 1));
+    const unsigned places = withFlags ? TechniqueTable::kFlagPlaces : 1;
+    list.reserve(static_cast<size_t>(subsetCount) * places);
     infos.reserve(list.capacity());
     for (int subset = 0; subset < subsetCount; ++subset) {
-      for (int c = 0; c < (withFlags ? 8 : 1); ++c) {
-        const auto [technique, ok] = SelectTechnique(e, mode, subset, c & 1, (c >> 1) & 1, (c >> 2) & 1);
+      for (unsigned c = 0; c < places; ++c) {
+        const auto [technique, ok] = SelectTechnique(e, mode, subset, c & TechniqueTable::kTextureFlag,
+                                                     c & TechniqueTable::kSphereMapFlag, c & TechniqueTable::kToonFlag);
         list.push_back(technique);
         if (technique != infoOf.first) {  // neighbouring places mostly share their technique
           const auto info = e.techniqueInfos.find(technique);
@@ -60,10 +62,10 @@ int BuildTechniqueTable(EffectData& e, int subsetCount) {
       }
       if (withFlags) {
         // A flag chooses when turning it on changes the technique somewhere in the subset.
-        const D3DXHANDLE* places = list.data() + list.size() - 8;
-        for (int c = 0; c < 8; ++c) {
-          for (unsigned flag = 1; flag < 8; flag <<= 1) {
-            if ((c & flag) && places[c] != places[c & ~flag]) e.techniqueTable.flagsThatChoose |= flag;
+        const D3DXHANDLE* subsetPlaces = list.data() + list.size() - places;
+        for (unsigned c = 0; c < places; ++c) {
+          for (unsigned flag = 1; flag < places; flag <<= 1) {
+            if ((c & flag) && subsetPlaces[c] != subsetPlaces[c & ~flag]) e.techniqueTable.flagsThatChoose |= flag;
           }
         }
       }

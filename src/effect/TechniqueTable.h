@@ -20,8 +20,11 @@ struct TechniqueTable {
   // technique. Valid while the load that built the table lasts.
   std::array<std::vector<const TechniqueInfo*>, kPassModeCount> infos;
 
-  // Which material flags change the technique chosen for some subset of modes object and
-  // object_ss: bit 1 texture, 2 sphere map, 4 toon (the bits of a place within a subset's 8).
+  // The material flags of modes object and object_ss: the bits of a place within a subset's 8.
+  static constexpr unsigned kTextureFlag = 1, kSphereMapFlag = 2, kToonFlag = 4, kFlagPlaces = 8;
+
+  // Which material flags (those bits) change the technique chosen for some subset of modes
+  // object and object_ss.
   unsigned flagsThatChoose = 0;
 
   struct Entry {
@@ -39,7 +42,8 @@ struct TechniqueTable {
   static size_t Index(int mode, int subset, bool useTexture, bool useSpheremap, bool useToon) {
     const size_t s = static_cast<size_t>(subset);
     if (mode == PassModeObject || mode == PassModeObjectSS)
-      return s * 8 + (useTexture ? 1 : 0) + (useSpheremap ? 2 : 0) + (useToon ? 4 : 0);
+      return s * kFlagPlaces + (useTexture ? kTextureFlag : 0) + (useSpheremap ? kSphereMapFlag : 0) +
+             (useToon ? kToonFlag : 0);
     return s;
   }
 

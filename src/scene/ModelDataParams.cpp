@@ -202,11 +202,11 @@ void ApplyMaterialParams(EffectData& e, ModelData& object) {
   if (effect == nullptr) return;
   const DrawRecord* record = object.currentRecord;
   if (record == nullptr) return ApplyMaterialParams(e, static_cast<EffectParamSetter&>(object));
-  if (!e.walks.built) BuildWalks(e);
-  const std::vector<ParameterCall>& calls = e.walks.lists[ParameterWalks::Material];
+  const ParameterWalks& walks = WalksOf(e);
+  const std::vector<ParameterCall>& calls = walks.lists[ParameterWalks::Material];
   if (calls.empty()) return;
   MaterialValues values;
-  ReadMaterialValues(object, *record, e.walks.materialReads, values);
+  ReadMaterialValues(object, *record, walks.materialReads, values);
   for (const ParameterCall& c : calls) {
     if (c.slot == MaterialValues::kAnimatedTexture)
       SetAnimatedTexture(effect, *c.entry, object);

@@ -214,11 +214,6 @@ bool IsOwnMatrixCall(EffectData& e, const ParameterCall& c, D3DXHANDLE handle) {
   return SUCCEEDED(e.effect->GetParameterDesc(handle, &desc)) && !(desc.Flags & D3DX_PARAMETER_SHARED);
 }
 
-const std::vector<ParameterCall>& CallsOf(EffectData& e, ParameterWalks::Walk walk) {
-  if (!e.walks.built) BuildWalks(e);
-  return e.walks.lists[walk];
-}
-
 void Invoke(const ParameterCall& c, ID3DXEffect* effect, EffectParamSetter& setter) {
   switch (c.call) {
     case kSetTransform:
@@ -271,7 +266,7 @@ void Invoke(const ParameterCall& c, ID3DXEffect* effect, EffectParamSetter& sett
 void Walk(EffectData& e, ParameterWalks::Walk walk, EffectParamSetter& setter) {
   ID3DXEffect* effect = e.effect.Get();
   if (effect == nullptr) return;
-  for (const ParameterCall& c : CallsOf(e, walk)) Invoke(c, effect, setter);
+  for (const ParameterCall& c : WalksOf(e).lists[walk]) Invoke(c, effect, setter);
 }
 
 }  // namespace
@@ -297,9 +292,9 @@ void BuildWalks(EffectData& e) {
     walks.capturedValues |= needs.captured | CapturedValuesReadBy(calls[ParameterWalks::Object]);
   }
   const unsigned flags = e.techniqueTable.flagsThatChoose;
-  if (flags & 1) walks.capturedValues |= kDrawTexture;
-  if (flags & 2) walks.capturedValues |= kDrawSphereMapMode;
-  if (flags & 4) walks.capturedValues |= kDrawToonUsed;
+  if (flags & TechniqueTable::kTextureFlag) walks.capturedValues |= kDrawTexture;
+  if (flags & TechniqueTable::kSphereMapFlag) walks.capturedValues |= kDrawSphereMapMode;
+  if (flags & TechniqueTable::kToonFlag) walks.capturedValues |= kDrawToonUsed;
   if (++derivations == 0) ++derivations;
   walks.derivation = derivations;
   walks.built = true;
@@ -315,7 +310,7 @@ void ApplyObjectParams(EffectData& e, ModelData& object) {
   if (effect == nullptr || record == nullptr) return ApplyObjectParams(e, static_cast<EffectParamSetter&>(object));
   const FrameSnapshot& snapshot = CurrentFrameSnapshot();
   D3DXMATRIX room;
-  for (const ParameterCall& c : CallsOf(e, ParameterWalks::Object)) {
+  for (const ParameterCall& c : WalksOf(e).lists[ParameterWalks::Object]) {
     const D3DXMATRIX* m;
     if (c.call == kSetTransform)
       m = CameraMatrixOf(c.id, *record, snapshot, room);

@@ -25,13 +25,15 @@ void ApplyMaterialParams(EffectData& effect, ModelData& object);
 // the first walk after a load does it.
 void BuildWalks(EffectData& effect);
 
+// The effect's walks, derived first when they are not. Inline: every draw asks for them.
+inline const ParameterWalks& WalksOf(EffectData& effect) {
+  if (!effect.walks.built) BuildWalks(effect);
+  return effect.walks;
+}
+
 // Which of a draw's values asked of the host (CapturedValue bits) a draw through `effect` uses:
 // those its object and material walks read, and the material flags that choose its technique.
-// Inline: it runs for every object draw.
-inline unsigned CapturedValuesOf(EffectData& effect) {
-  if (!effect.walks.built) BuildWalks(effect);
-  return effect.walks.capturedValues;
-}
+inline unsigned CapturedValuesOf(EffectData& effect) { return WalksOf(effect).capturedValues; }
 
 // Writes the current frame of animated texture parameter `p` at the seek variable's time, or
 // at the setter's animation time.

@@ -559,21 +559,21 @@ void SceneRenderer::CaptureObjectDraw(int drawType, ModelData& object, D3DPRIMIT
     // Object values change with the pass kind only; the material values follow every draw.
     object.lastPassKind = record.passKind;
     object.currentRecord = &object.lastRecord;
-    if (target) {
-      if (EffectData* whole = OffScreenEffectOf(object, target)) ApplyObjectParams(*whole, object);
-    } else if (main && !RepeatsObjectWalk(object.lastObjectWalk, *main, record)) {
-      ApplyObjectParams(*main, object);
-      RememberObjectWalk(object.lastObjectWalk, *main, record);
-    }
     // (A carrier of a scene effect, whose subset effects are not walked, never comes here.)
     if (!target) {
+      if (main && !RepeatsObjectWalk(object.lastObjectWalk, *main, record)) {
+        ApplyObjectParams(*main, object);
+        RememberObjectWalk(object.lastObjectWalk, *main, record);
+      }
       for (auto& [subset, effect] : object.subsetEffects) {
         if (effect) ApplyObjectParams(*effect, object);
       }
-    } else if (auto found = object.offScreenSubsetEffects.find(target);
-               found != object.offScreenSubsetEffects.end()) {
-      for (auto& [subset, effect] : found->second) {
-        if (effect) ApplyObjectParams(*effect, object);
+    } else {
+      if (EffectData* whole = OffScreenEffectOf(object, target)) ApplyObjectParams(*whole, object);
+      if (auto found = object.offScreenSubsetEffects.find(target); found != object.offScreenSubsetEffects.end()) {
+        for (auto& [subset, effect] : found->second) {
+          if (effect) ApplyObjectParams(*effect, object);
+        }
       }
     }
   } else if (main && main->scriptClass == ScriptClassScene) {
